@@ -1,0 +1,14 @@
+import { defineConfig } from "vite";
+import react from "@vitejs/plugin-react";
+
+// The build is embedded in the executable and served from memory: every asset
+// must be a file of its own (no data: URLs), and nothing may come from the network.
+export default defineConfig({
+  plugins: [react()],
+  base: "./",
+  build: {
+    outDir: "dist",
+    assetsInlineLimit: 0,
+    emptyOutDir: true,
+  },
+});

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace lumeno {
+
+// The application identifier: the name of the configuration folder and the key
+// of the single-instance guard.
+inline constexpr std::string_view kAppIdentifier = "app.lumeno.desktop";
+
+}  // namespace lumeno

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "commands/compile/compile_state.h"
+#include "commands/lsp/lsp_state.h"
+#include "commands/texlive/install_state.h"
+#include "watcher/watcher_state.h"
+
+namespace lumeno {
+
+// The program's managed states: one value of each type for the whole run,
+// created in this order before the first call can arrive and lent to every
+// command that names it. One member per type, so a type cannot be registered
+// twice.
+struct ManagedStates {
+  CompileState compile;
+  InstallState install;
+  WatcherState watcher;
+  LspState lsp;
+
+  template <typename State>
+  State& get() {
+    if constexpr (std::is_same_v<State, CompileState>) return compile;
+    else if constexpr (std::is_same_v<State, InstallState>) return install;
+    else if constexpr (std::is_same_v<State, WatcherState>) return watcher;
+    else if constexpr (std::is_same_v<State, LspState>) return lsp;
+    else static_assert(sizeof(State) == 0, "not a managed state");
+  }
+};
+
+}  // namespace lumeno

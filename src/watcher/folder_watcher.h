@@ -1,0 +1,12 @@
+#pragma once
+
+namespace lumeno {
+
+// One running folder watcher. Destroying it stops it for good: it emits
+// nothing afterwards.
+class FolderWatcher {
+ public:
+  virtual ~FolderWatcher() = default;
+};
+
+}  // namespace lumeno

@@ -1,0 +1,257 @@
+// The road of a call: matching the name, reading inputs in order, answering.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <stdexcept>
+
+#include "lib/app_commands.h"
+#include "lib/command_dispatcher.h"
+#include "support/recording_sinks.h"
+
+namespace lumeno {
+namespace {
+
+using testing::AnswerBook;
+using testing::TestApp;
+
+struct Record {
+  std::string name;
+  std::optional<std::string> note;
+  std::vector<std::string> tags;
+};
+
+void to_json(RecordJson& json, const Record& record) {
+  json = RecordJson{{"name", record.name}, {"note", record.note}, {"tags", record.tags}};
+}
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  std::optional<testing::CallAnswer> call(CommandDispatcher& dispatcher, std::string command,
+                                          CallPayload payload) {
+    const std::string id = std::to_string(next_call_++);
+    dispatcher.invoke(CallRequest(std::move(command), std::move(payload), book_.responder(id)));
+    return book_.wait_for(id);
+  }
+
+  TestApp app_;
+  AnswerBook book_;
+  int next_call_ = 0;
+};
+
+TEST_F(DispatcherTest, OnlyTheExactNameStartsACommand) {
+  std::atomic<int> runs = 0;
+  const CommandTable table({make_command(
+      "load_app_config",
+      [&](AppHandle&) -> std::expected<void, std::string> {
+        ++runs;
+        return {};
+      },
+      App{})});
+  CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
+
+  for (const std::string name : {"Load_app_config", "load_app_config ", " load_app_config",
+                                 "load_app_confi", "load_app_configs", "", "LOAD_APP_CONFIG"}) {
+    SCOPED_TRACE("[" + name + "]");
+    CallRequest request(name, Json::object(), book_.responder(name));
+    EXPECT_FALSE(dispatcher.dispatch_command(request));
+    EXPECT_FALSE(request.answered()) << "an unknown call is left for the shell to answer";
+    request.reject(command_not_found_message(name));
+    const auto answer = book_.wait_for(name);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->text, "Command " + name + " not found");
+  }
+  EXPECT_EQ(runs, 0);
+
+  const auto answer = call(dispatcher, "load_app_config", Json::object());
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE(answer->resolved);
+  EXPECT_EQ(answer->text, "null");
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(DispatcherTest, InputsAreReadInOrderAndTheFirstFailureStopsTheCall) {
+  std::atomic<int> runs = 0;
+  // The inputs of synctex_forward.
+  const CommandTable table({make_command(
+      "synctex_forward",
+      [&](std::string, std::uint32_t, std::uint32_t, std::string,
+          std::optional<std::string>) -> std::expected<void, std::string> {
+        ++runs;
+        return {};
+      },
+      Arg<std::string>{"texFile"}, Arg<std::uint32_t>{"line"}, Arg<std::uint32_t>{"column"},
+      Arg<std::string>{"pdfPath"}, Arg<std::optional<std::string>>{"texlivePath"})});
+  CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
+
+  struct Case {
+    std::string arguments;
+    std::string message;  // empty: the body runs
+  };
+  const std::vector<Case> cases = {
+      {R"({"line":1,"column":1})", "Invalid argument `texFile` for command synctex_forward: the key is missing"},
+      {R"({"texFile":"a.tex","line":-1,"column":"x"})", "Invalid argument `line` for command synctex_forward: expected an unsigned 32-bit integer, found the number -1"},
+      {R"({"texFile":"a.tex","line":1,"column":1,"pdf_path":"a.pdf"})", "Invalid argument `pdfPath` for command synctex_forward: the key is missing"},
+      {R"({"texFile":"a.tex","line":1,"column":1,"pdfPath":"a.pdf","texlivePath":false})", "Invalid argument `texlivePath` for command synctex_forward: expected a string or null, found false"},
+      {R"({"texFile":"a.tex","line":1,"column":1,"pdfPath":"a.pdf"})", ""},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.arguments);
+    const auto answer = call(dispatcher, "synctex_forward", Json::parse(each.arguments));
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->resolved, each.message.empty());
+    EXPECT_EQ(answer->resolved ? "" : answer->text, each.message);
+  }
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(DispatcherTest, ABytesPayloadFailsTheFirstArgumentButNotACommandWithoutArguments) {
+  const CommandTable table({
+      make_command("read_file",
+                   [](std::string) -> std::expected<void, std::string> { return {}; },
+                   Arg<std::string>{"path"}),
+      make_command("detect_texlive", []() -> std::expected<bool, std::string> { return true; }),
+      make_command("load_app_config",
+                   [](AppHandle&) -> std::expected<bool, std::string> { return true; }, App{}),
+  });
+  CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
+  const auto bytes = BytesPayload{{1, 2, 3}};
+
+  auto answer = call(dispatcher, "read_file", bytes);
+  ASSERT_TRUE(answer);
+  EXPECT_FALSE(answer->resolved);
+  EXPECT_EQ(answer->text,
+            "Invalid argument `path` for command read_file: the call carried a bytes payload "
+            "instead of an arguments object");
+  for (const std::string name : {"detect_texlive", "load_app_config"}) {
+    for (const CallPayload& payload : {CallPayload(bytes), CallPayload(Json())}) {
+      answer = call(dispatcher, name, payload);
+      ASSERT_TRUE(answer);
+      EXPECT_TRUE(answer->resolved) << name << ": " << answer->text;
+    }
+  }
+}
+
+TEST_F(DispatcherTest, ResultsAreCompactJsonAndFailuresTheBodysOwnText) {
+  const CommandTable table({
+      make_command("get_record",
+                   []() -> std::expected<Record, std::string> {
+                     return Record{"zeta", std::nullopt, {"b", "a"}};
+                   }),
+      make_command("read_pdf_file",
+                   []() -> std::expected<std::vector<std::uint8_t>, std::string> {
+                     return std::vector<std::uint8_t>{0, 37, 255};
+                   }),
+      make_command("poll_auth_token",
+                   []() -> std::expected<std::optional<std::string>, std::string> {
+                     return std::nullopt;
+                   }),
+      make_command("failing_body",
+                   []() -> std::expected<void, std::string> {
+                     return std::unexpected(std::string("Failed to read /x: No such file"));
+                   }),
+      make_command("bad_utf8_result",
+                   []() -> std::expected<std::string, std::string> { return std::string("a\xff"); }),
+      make_command("throwing_body",
+                   []() -> std::expected<void, std::string> {
+                     throw std::runtime_error("broken invariant");
+                   }),
+  });
+  CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
+
+  struct Case {
+    std::string command;
+    bool resolved;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      // Declared field order, not alphabetical; absent optional as null.
+      {"get_record", true, R"({"name":"zeta","note":null,"tags":["b","a"]})"},
+      {"read_pdf_file", true, "[0,37,255]"},
+      {"poll_auth_token", true, "null"},
+      {"failing_body", false, "Failed to read /x: No such file"},
+      {"bad_utf8_result", false,
+       "[json.exception.type_error.316] invalid UTF-8 byte at index 1: 0xFF"},
+      {"throwing_body", false, "Command throwing_body failed unexpectedly: broken invariant"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.command);
+    const auto answer = call(dispatcher, each.command, Json::object());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->resolved, each.resolved);
+    EXPECT_EQ(answer->text, each.text);
+  }
+}
+
+TEST_F(DispatcherTest, BlockedCallsDoNotHoldUpAQuickOne) {
+  std::latch release(1);
+  std::atomic<int> blocked = 0;
+  const CommandTable table({
+      make_command("slow_command",
+                   [&]() -> std::expected<void, std::string> {
+                     ++blocked;
+                     release.wait();
+                     return {};
+                   }),
+      make_command("quick_command", []() -> std::expected<int, std::string> { return 42; }),
+  });
+  CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
+
+  constexpr int kBlocked = 50;
+  for (int i = 0; i < kBlocked; ++i) {
+    dispatcher.invoke(CallRequest("slow_command", Json::object(), book_.responder("slow")));
+  }
+  const auto quick = call(dispatcher, "quick_command", Json::object());
+  ASSERT_TRUE(quick) << "the quick call waited behind the blocked ones";
+  EXPECT_EQ(quick->text, "42");
+  EXPECT_EQ(book_.answer_count("slow"), 0u);
+
+  release.count_down();
+  for (int waited = 0; waited < 1000 && book_.answer_count("slow") < kBlocked; ++waited) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(book_.answer_count("slow"), static_cast<std::size_t>(kBlocked));
+  EXPECT_EQ(blocked, kBlocked);
+}
+
+TEST_F(DispatcherTest, TwoCallsOfOneCommandRunAtTheSameTime) {
+  std::latch both_running(2);
+  const CommandTable table({make_command("meet_command", [&]() -> std::expected<void, std::string> {
+    // Each call waits for the other: this only ends if both run at once.
+    both_running.arrive_and_wait();
+    return {};
+  })});
+  CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
+  dispatcher.invoke(CallRequest("meet_command", Json::object(), book_.responder("a")));
+  dispatcher.invoke(CallRequest("meet_command", Json::object(), book_.responder("b")));
+  EXPECT_TRUE(book_.wait_for("a"));
+  EXPECT_TRUE(book_.wait_for("b"));
+}
+
+TEST_F(DispatcherTest, StopCommandsAnswerNullWhenNothingRuns) {
+  const CommandTable table(app_command_rows());
+  CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
+  for (const std::string name : {"stop_compilation", "stop_install"}) {
+    for (int round = 0; round < 2; ++round) {
+      const auto answer = call(dispatcher, name, Json());
+      ASSERT_TRUE(answer);
+      EXPECT_TRUE(answer->resolved) << name << ": " << answer->text;
+      EXPECT_EQ(answer->text, "null");
+    }
+  }
+}
+
+TEST_F(DispatcherTest, AppCommandNamesAreUniqueAndWellFormed) {
+  const auto rows = app_command_rows();
+  EXPECT_NO_THROW(CommandTable{app_command_rows()});
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.name));
+    EXPECT_GE(row.name.size(), 8u);
+    EXPECT_LE(row.name.size(), 19u);
+    EXPECT_EQ(row.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string_view::npos);
+  }
+}
+
+}  // namespace
+}  // namespace lumeno
