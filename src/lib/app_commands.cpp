@@ -1,15 +1,23 @@
 #include "lib/app_commands.h"
 
+#include "commands/bibtex/bibtex_commands.h"
 #include "commands/compile/stop_compilation.h"
+#include "commands/files/files_commands.h"
 #include "commands/texlive/stop_install.h"
+#include "watcher/watcher_commands.h"
 
 namespace lumeno {
 
 std::vector<CommandRow> app_command_rows() {
-  return {
+  std::vector<CommandRow> rows = {
       make_command("stop_compilation", &stop_compilation, ManagedState<CompileState>{}),
       make_command("stop_install", &stop_install, ManagedState<InstallState>{}),
   };
+  for (auto area : {files_command_rows(), watcher_command_rows(), bibtex_command_rows()}) {
+    rows.insert(rows.end(), std::make_move_iterator(area.begin()),
+                std::make_move_iterator(area.end()));
+  }
+  return rows;
 }
 
 }  // namespace lumeno

@@ -1,0 +1,39 @@
+#include "commands/files/files_commands.h"
+
+#include <functional>
+#include <string>
+
+#include "commands/files/create_directory.h"
+#include "commands/files/create_file.h"
+#include "commands/files/create_project.h"
+#include "commands/files/delete_entry.h"
+#include "commands/files/get_project_files.h"
+#include "commands/files/read_directory.h"
+#include "commands/files/read_file.h"
+#include "commands/files/rename_entry.h"
+#include "commands/files/write_file.h"
+
+namespace lumeno {
+
+std::vector<CommandRow> files_command_rows() {
+  return {
+      make_command("read_file", &read_file, Arg<std::string>{"path"}),
+      make_command("write_file", &write_file, Arg<std::string>{"path"},
+                   Arg<std::string>{"content"}),
+      make_command("create_file", &create_file, Arg<std::string>{"path"}),
+      make_command("create_directory", &create_directory, Arg<std::string>{"path"}),
+      make_command("rename_entry", &rename_entry, Arg<std::string>{"oldPath"},
+                   Arg<std::string>{"newPath"}),
+      make_command("delete_entry", &delete_entry, Arg<std::string>{"path"}),
+      make_command("read_directory", &read_directory, Arg<std::string>{"path"}),
+      make_command("get_project_files", &get_project_files, Arg<std::string>{"projectRoot"}),
+      make_command(
+          "create_project",
+          [](const std::string& name, const std::string& template_name, AppHandle& app) {
+            return create_project(name, template_name, app.environment());
+          },
+          Arg<std::string>{"name"}, Arg<std::string>{"template"}, App{}),
+  };
+}
+
+}  // namespace lumeno

@@ -1,0 +1,28 @@
+#include "commands/files/read_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "commands/files/file_io.h"
+#include "commands/files/path_text.h"
+#include "platform/os_error.h"
+#include "platform/unique_fd.h"
+#include "platform/utf8.h"
+
+namespace lumeno {
+
+std::expected<std::string, std::string> read_file(const std::string& path) {
+  const auto failed = [&](const std::string& reason) {
+    return std::unexpected("Failed to read " + path + ": " + reason);
+  };
+  if (files::holds_nul(path)) return failed(platform::os_error_text(EINVAL));
+  const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return failed(platform::last_os_error_text());
+  auto bytes = files::read_to_end(file.get());
+  if (!bytes) return failed(platform::os_error_text(bytes.error()));
+  if (!platform::is_valid_utf8(*bytes)) return failed("stream did not contain valid UTF-8");
+  return std::move(*bytes);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,23 @@
+#include "commands/files/write_file.h"
+
+#include <cerrno>
+
+#include "commands/files/path_text.h"
+#include "commands/files/replace_file.h"
+#include "platform/os_error.h"
+
+namespace lumeno {
+
+std::expected<void, std::string> write_file(const std::string& path, const std::string& content) {
+  const auto failed = [&](int error_number) {
+    return std::unexpected("Failed to write " + path + ": " +
+                           platform::os_error_text(error_number));
+  };
+  if (files::holds_nul(path)) return failed(EINVAL);
+  if (auto replaced = files::replace_file_contents(path, content); !replaced) {
+    return failed(replaced.error());
+  }
+  return {};
+}
+
+}  // namespace lumeno

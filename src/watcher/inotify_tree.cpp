@@ -1,0 +1,174 @@
+#include "watcher/inotify_tree.h"
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/os_error.h"
+#include "watcher/watch_error_text.h"
+#include "watcher/watch_paths.h"
+
+namespace lumeno {
+namespace {
+
+// Creation, modification (content or metadata), removal and renaming.
+constexpr std::uint32_t kChangeEvents = IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_DELETE |
+                                        IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+// A file that is already unlinked but still open is no longer part of the tree.
+constexpr std::uint32_t kWatchFlags = kChangeEvents | IN_EXCL_UNLINK;
+// Below the root a watch is only ever for a real folder: if it was replaced by
+// a link or a file in the meantime, the watch must fail rather than follow it.
+constexpr std::uint32_t kSubfolderFlags = IN_ONLYDIR | IN_DONT_FOLLOW;
+
+// The folder went away, turned into something else or cannot be entered:
+// there is nothing to watch there, and the rest of the tree still is.
+bool is_skippable_folder_error(int error_number) {
+  return error_number == ENOENT || error_number == ENOTDIR || error_number == EACCES ||
+         error_number == EPERM || error_number == ELOOP;
+}
+
+}  // namespace
+
+std::expected<InotifyTree, std::string> InotifyTree::open() {
+  platform::UniqueFd inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!inotify) return std::unexpected(platform::last_os_error_text());
+  return InotifyTree(std::move(inotify));
+}
+
+std::expected<int, int> InotifyTree::add_folder_watch(const std::string& folder,
+                                                      std::uint32_t extra_flags) {
+  const int descriptor =
+      ::inotify_add_watch(inotify_.get(), folder.c_str(), kWatchFlags | extra_flags);
+  if (descriptor < 0) return std::unexpected(errno);
+  folders_.set(descriptor, folder);
+  return descriptor;
+}
+
+std::expected<void, std::string> InotifyTree::watch(std::string root) {
+  root_ = std::move(root);
+  // The root is what the user named, so a link there is followed.
+  const auto descriptor = add_folder_watch(root_, 0);
+  if (!descriptor) return std::unexpected(watch_error_text(descriptor.error()));
+  root_descriptor_ = *descriptor;
+  struct stat status {};
+  root_is_folder_ = ::stat(root_.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  if (!root_is_folder_) return {};
+  return watch_below(root_, platform::LinkAtPath::Follow, nullptr);
+}
+
+std::expected<void, std::string> InotifyTree::watch_below(const std::string& top, platform::LinkAtPath top_link,
+                                                          std::vector<std::string>* found) {
+  // A stack rather than recursion: a deep tree cannot exhaust the thread's stack.
+  std::vector<std::pair<std::string, platform::LinkAtPath>> to_list{{top, top_link}};
+  while (!to_list.empty()) {
+    auto [folder, link_rule] = std::move(to_list.back());
+    to_list.pop_back();
+    auto entries = platform::list_folder(folder, link_rule);
+    if (!entries) continue;  // gone or unreadable since it was watched
+    for (auto& entry : *entries) {
+      std::string child = join_child_path(folder, entry.name);
+      if (found != nullptr) found->push_back(child);
+      if (entry.kind != platform::EntryKind::Folder) continue;
+      const auto descriptor = add_folder_watch(child, kSubfolderFlags);
+      if (!descriptor) {
+        if (is_skippable_folder_error(descriptor.error())) continue;
+        return std::unexpected(watch_error_text(descriptor.error()));
+      }
+      to_list.emplace_back(std::move(child), platform::LinkAtPath::Refuse);
+    }
+  }
+  return {};
+}
+
+void InotifyTree::watch_new_folder(const std::string& folder, std::vector<std::string>& changed) {
+  const auto descriptor = add_folder_watch(folder, kSubfolderFlags);
+  if (!descriptor) {
+    if (!is_skippable_folder_error(descriptor.error())) {
+      errors_.push_back(watch_error_text(descriptor.error()));
+    }
+    return;
+  }
+  // Whatever was made in the folder before its watch existed is found by
+  // listing it; a path seen twice is merged by the debouncer.
+  if (auto listed = watch_below(folder, platform::LinkAtPath::Refuse, &changed); !listed) {
+    errors_.push_back(std::move(listed.error()));
+  }
+}
+
+std::expected<void, std::string> InotifyTree::read_changes(std::vector<std::string>& changed) {
+  alignas(inotify_event) char buffer[64 * 1024];
+  const ssize_t count = ::read(inotify_.get(), buffer, sizeof buffer);
+  if (count < 0) {
+    if (errno == EAGAIN || errno == EINTR) return {};
+    return std::unexpected(platform::last_os_error_text());
+  }
+  for (const auto& record : split_inotify_records({buffer, static_cast<std::size_t>(count)})) {
+    // The kernel queues the two halves of a rename one right after the other,
+    // so a folder's "moved from" not followed by its "moved to" means that the
+    // folder left the tree. Its watches must go before anything else is read:
+    // they would report what happens to it there under paths that no longer
+    // exist. Should the partner come later after all, the folder is simply
+    // watched anew.
+    const bool is_partner =
+        pending_move_ && (record.mask & IN_MOVED_TO) != 0 && record.cookie == pending_move_->cookie;
+    if (pending_move_ && !is_partner) forget_folder_moved_out();
+    apply(record, changed);
+  }
+  if (pending_move_) forget_folder_moved_out();
+  return {};
+}
+
+void InotifyTree::apply(const InotifyRecord& record, std::vector<std::string>& changed) {
+  if ((record.mask & IN_Q_OVERFLOW) != 0) {
+    // Events were lost, so which paths changed is unknown: say the whole tree
+    // did. Folders made meanwhile were missed too; watch them now.
+    changed.push_back(root_);
+    if (root_is_folder_) {
+      if (auto rewatched = watch_below(root_, platform::LinkAtPath::Follow, nullptr); !rewatched) {
+        errors_.push_back(std::move(rewatched.error()));
+      }
+    }
+    return;
+  }
+  const std::string* folder = folders_.folder_of(record.descriptor);
+  if (folder == nullptr) return;  // a watch already given up
+  if ((record.mask & IN_IGNORED) != 0) {
+    folders_.erase(record.descriptor);
+    return;
+  }
+  if ((record.mask & kChangeEvents) == 0) return;
+  if (record.name.empty()) {
+    // A folder's own change also reaches its parent's watch under its name;
+    // only the root has no parent here.
+    if (record.descriptor == root_descriptor_) changed.push_back(root_);
+    return;
+  }
+  std::string path = join_child_path(*folder, record.name);
+  changed.push_back(path);
+  if ((record.mask & IN_ISDIR) == 0) return;
+
+  if ((record.mask & IN_MOVED_FROM) != 0) {
+    pending_move_ = PendingMove{record.cookie, std::move(path)};
+  } else if ((record.mask & IN_MOVED_TO) != 0) {
+    if (pending_move_ && pending_move_->cookie == record.cookie) {
+      // Renamed inside the tree: its watches stay, only their paths move.
+      folders_.move_subtree(pending_move_->from, path);
+      pending_move_.reset();
+    } else {
+      watch_new_folder(path, changed);
+    }
+  } else if ((record.mask & IN_CREATE) != 0) {
+    watch_new_folder(path, changed);
+  }
+}
+
+void InotifyTree::forget_folder_moved_out() {
+  for (const int descriptor : folders_.take_subtree(pending_move_->from)) {
+    ::inotify_rm_watch(inotify_.get(), descriptor);
+  }
+  pending_move_.reset();
+}
+
+}  // namespace lumeno

@@ -1,0 +1,25 @@
+#include "watcher/watch_paths.h"
+
+namespace lumeno {
+
+std::string join_child_path(std::string_view folder, std::string_view name) {
+  std::string joined(folder);
+  if (joined.empty() || joined.back() != '/') joined.push_back('/');
+  joined.append(name);
+  return joined;
+}
+
+bool is_same_or_below(std::string_view path, std::string_view folder) {
+  if (!path.starts_with(folder)) return false;
+  if (path.size() == folder.size()) return true;
+  return (!folder.empty() && folder.back() == '/') || path[folder.size()] == '/';
+}
+
+std::string rebase_path(std::string_view path, std::string_view from, std::string_view to) {
+  std::string_view rest = path.substr(from.size());
+  while (rest.starts_with('/')) rest.remove_prefix(1);
+  if (rest.empty()) return std::string(to);
+  return join_child_path(to, rest);
+}
+
+}  // namespace lumeno

@@ -1,0 +1,13 @@
+#include "watcher/watcher_commands.h"
+
+#include "watcher/watch_directory.h"
+
+namespace lumeno {
+
+std::vector<CommandRow> watcher_command_rows() {
+  return {
+      make_command("watch_directory", &watch_directory, Arg<std::string>{"path"}, App{}),
+  };
+}
+
+}  // namespace lumeno
