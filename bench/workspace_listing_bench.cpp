@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   report("read_directory + JSON answer", measure(runs, [&] {
            auto tree = lumeno::read_directory(root);
            check(tree, kTopFolders, "read_directory");
-           json_bytes = lumeno::write_result(*tree)->size();
+           json_bytes = lumeno::file_tree_json(*tree).size();
          }));
   std::printf("  (answer: %zu bytes of JSON)\n", json_bytes);
 

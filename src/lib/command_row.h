@@ -15,6 +15,7 @@
 #include "lib/call_request.h"
 #include "lib/command_inputs.h"
 #include "lib/json.h"
+#include "lib/json_text.h"
 #include "lib/shell_messages.h"
 
 namespace lumeno {
@@ -26,6 +27,8 @@ template <typename Value>
 std::expected<std::string, std::string> write_result(const Value& value) {
   if constexpr (std::is_same_v<Value, std::nullptr_t>) {
     return std::string("null");
+  } else if constexpr (std::is_same_v<Value, JsonText>) {
+    return value.text;
   } else if constexpr (std::is_same_v<Value, Json> || std::is_same_v<Value, RecordJson>) {
     return to_compact_json(value);
   } else {

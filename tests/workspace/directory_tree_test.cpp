@@ -100,7 +100,7 @@ TEST(DirectoryTree, WritesFileEntriesAsTheFrontEndReadsThem) {
   const auto tree = read_directory(folder.path());
   ASSERT_TRUE(tree) << tree.error();
   const std::string& p = folder.path();
-  EXPECT_EQ(RecordJson(*tree).dump(),
+  EXPECT_EQ(file_tree_json(*tree),
             R"([{"name":"chapters","path":")" + p + R"(/chapters","is_dir":true,"children":[)" +
                 R"({"name":"intro.tex","path":")" + p +
                 R"(/chapters/intro.tex","is_dir":false,"children":null}]},)" +
@@ -183,7 +183,7 @@ TEST(DirectoryTree, NamesThatAreNotUtf8AreShownWithReplacementCharacters) {
   EXPECT_EQ(tree->front().path, folder / "caf\xEF\xBF\xBD");
   ASSERT_EQ(tree->front().children->size(), 1u);
   EXPECT_EQ(tree->front().children->front().path, folder / "caf\xEF\xBF\xBD/menu.tex");
-  EXPECT_NO_THROW((void)RecordJson(*tree).dump());
+  EXPECT_NO_THROW((void)file_tree_json(*tree));
 }
 
 TEST(DirectoryTree, AnUnreadableFolderIsListedWithoutChildren) {
@@ -195,7 +195,7 @@ TEST(DirectoryTree, AnUnreadableFolderIsListedWithoutChildren) {
   const auto json = run_in_child(
       [&] {
         const auto tree = read_directory(folder.path());
-        return tree ? RecordJson(*tree).dump() : tree.error();
+        return tree ? file_tree_json(*tree) : tree.error();
       },
       /*as_nobody=*/true, &skipped);
   ::chmod((folder / "locked").c_str(), 0755);
@@ -224,8 +224,9 @@ TEST(DirectoryTree, ListsADeeplyNestedFolder) {
   }
   ASSERT_EQ(level->size(), 1u);
   EXPECT_EQ(level->front().path, leaf);
-  const auto json = RecordJson(*tree);
-  EXPECT_NE(json.dump().find("/leaf.tex\""), std::string::npos);
+  const auto json = file_tree_json(*tree);
+  EXPECT_NE(json.find("/leaf.tex\""), std::string::npos);
+  EXPECT_TRUE(Json::accept(json));
 }
 
 struct LowercaseCase {

@@ -1,39 +1,42 @@
 #include "commands/files/file_entry.h"
 
-#include <utility>
+#include "lib/json_text.h"
 
 namespace lumeno {
-namespace {
 
-RecordJson record_without_children(const FileEntry& entry) {
-  RecordJson record = RecordJson::object();
-  // Room for the four members at once: a tree has tens of thousands of records.
-  record.get_ref<RecordJson::object_t&>().reserve(4);
-  record["name"] = entry.name;
-  record["path"] = entry.path;
-  record["is_dir"] = entry.is_dir;
-  record["children"] = entry.children ? RecordJson::array() : RecordJson(nullptr);
-  return record;
-}
-
-}  // namespace
-
-void to_json(RecordJson& json, const FileEntry& entry) {
-  json = record_without_children(entry);
-  // Each pending folder with the JSON array its children go into. An array is
-  // filled completely before pointers into it are taken, so they stay valid.
-  std::vector<std::pair<const FileEntry*, RecordJson*>> pending;
-  if (entry.children) pending.emplace_back(&entry, &json["children"]);
-  while (!pending.empty()) {
-    const auto [folder, array] = pending.back();
-    pending.pop_back();
-    const auto& children = *folder->children;
-    array->get_ref<RecordJson::array_t&>().reserve(children.size());
-    for (const auto& child : children) array->push_back(record_without_children(child));
-    for (std::size_t i = 0; i < children.size(); ++i) {
-      if (children[i].children) pending.emplace_back(&children[i], &(*array)[i]["children"]);
+std::string file_tree_json(const std::vector<FileEntry>& tree) {
+  struct Level {
+    const std::vector<FileEntry>* entries;
+    std::size_t next = 0;
+  };
+  std::string out;
+  out.reserve(128 * tree.size() + 2);
+  out.push_back('[');
+  std::vector<Level> stack{{&tree}};
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.entries->size()) {
+      stack.pop_back();
+      // A nested list closes its own array and the entry that holds it.
+      out += stack.empty() ? "]" : "]}";
+      continue;
     }
+    const FileEntry& entry = (*level.entries)[level.next++];
+    if (level.next > 1) out.push_back(',');
+    out += "{\"name\":";
+    append_json_string(out, entry.name);
+    out += ",\"path\":";
+    append_json_string(out, entry.path);
+    out += entry.is_dir ? ",\"is_dir\":true,\"children\":" : ",\"is_dir\":false,\"children\":";
+    if (!entry.children) {
+      out += "null}";
+      continue;
+    }
+    out.push_back('[');
+    // `level` is not used past this point: the push may move it.
+    stack.push_back({&*entry.children});
   }
+  return out;
 }
 
 }  // namespace lumeno

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "lib/json.h"
 
 namespace lumeno {
 
@@ -21,7 +20,10 @@ struct FileEntry {
   bool operator==(const FileEntry&) const = default;
 };
 
-// Written with an explicit stack, so a deep tree cannot exhaust the thread's.
-void to_json(RecordJson& json, const FileEntry& entry);
+// The tree as the compact JSON array the front end reads (keys "name",
+// "path", "is_dir", "children" in that order). Written straight to text with
+// an explicit stack: a tree has tens of thousands of entries, and a deep one
+// must not exhaust the thread's stack.
+std::string file_tree_json(const std::vector<FileEntry>& tree);
 
 }  // namespace lumeno

@@ -25,7 +25,14 @@ std::vector<CommandRow> files_command_rows() {
       make_command("rename_entry", &rename_entry, Arg<std::string>{"oldPath"},
                    Arg<std::string>{"newPath"}),
       make_command("delete_entry", &delete_entry, Arg<std::string>{"path"}),
-      make_command("read_directory", &read_directory, Arg<std::string>{"path"}),
+      make_command(
+          "read_directory",
+          [](const std::string& path) -> std::expected<JsonText, std::string> {
+            auto tree = read_directory(path);
+            if (!tree) return std::unexpected(std::move(tree.error()));
+            return JsonText{file_tree_json(*tree)};
+          },
+          Arg<std::string>{"path"}),
       make_command("get_project_files", &get_project_files, Arg<std::string>{"projectRoot"}),
       make_command(
           "create_project",
