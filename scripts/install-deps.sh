@@ -6,8 +6,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
+  # build
   g++ make cmake ninja-build pkg-config
-  nlohmann-json3-dev libgtest-dev libgmock-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libsecret-1-dev libarchive-dev
+  # tests: GoogleTest, a session bus with a secret store, TLS for stand-in servers
+  libgtest-dev libgmock-dev dbus gnome-keyring openssl python3
+  # tests: the TeX toolchain as users have it, and real language servers
+  texlive-latex-base texlive-binaries texlive-latex-recommended texlive-bibtex-extra
+  texlive-xetex biber efm-langserver chktex
 )
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
