@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/json.h"
+#include "platform/environment.h"
+
+namespace lumeno {
+
+// One TeX Live installation, known by its bin folder.
+struct TexLiveInfo {
+  bool found = false;
+  std::optional<std::string> path;   // the bin folder, in the form of the candidate
+  std::vector<std::string> engines;  // of "pdflatex", "xelatex", "lualatex", "latex", in order
+  std::optional<std::string> version;  // first line of `pdflatex --version`
+};
+
+void to_json(RecordJson& json, const TexLiveInfo& info);
+
+// The first acceptable installation in the search order, or the not-found
+// record. Scans the disk and runs the version probe anew on every call; a
+// blocking operation, for callers that run inside their own task. Reads HOME
+// and PATH from `environment`.
+TexLiveInfo find_texlive(const platform::Environment& environment);
+
+}  // namespace lumeno

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumeno::platform {
+
+// One HTTP GET, with the limits every outside service gets from us: servers
+// are verified against the system's certificate store; plain http is allowed
+// only to a loopback address (for local stand-ins); no connection attempt
+// hangs, and a transfer that stalls is aborted.
+struct HttpRequest {
+  std::string url;
+  // Sent as given. A header whose name or value holds a control character is
+  // refused before anything is sent. An Authorization header is never sent
+  // to another host after a redirect.
+  std::vector<std::pair<std::string, std::string>> headers;
+  int max_redirects = 10;
+  std::chrono::seconds connect_timeout{30};
+  // Aborted when fewer than `low_speed_bytes` per second arrive for this long.
+  std::chrono::seconds low_speed_time{60};
+  long low_speed_bytes = 1;
+  // A body larger than this is refused as soon as the size is known.
+  std::optional<std::size_t> max_body_bytes;
+  // Called as the body arrives: bytes so far, and the announced size if any.
+  std::function<void(std::size_t received, std::optional<std::size_t> total)> on_progress;
+};
+
+struct HttpResponse {
+  long status = 0;  // of the last response, after redirects
+  std::string body;
+  std::string final_url;
+};
+
+// Performs the request. An answer of any status is a response; the error is
+// the transfer's failure text ("Could not connect to server", ...) for a
+// request that got no answer.
+std::expected<HttpResponse, std::string> http_get(const HttpRequest& request);
+
+// Whether the URL may be fetched at all: https, or http to a loopback address
+// (127.0.0.0/8, ::1, localhost).
+bool is_allowed_url(const std::string& url);
+
+}  // namespace lumeno::platform
