@@ -82,12 +82,15 @@ class WatchEvents : public EventSink {
  public:
   std::expected<void, std::string> deliver(std::string_view name,
                                            std::string payload_json) override {
-    if (name == "file-changed") {
-      const auto payload = Json::parse(payload_json);
-      log.record(payload.at("paths").get<std::vector<std::string>>());
+    auto paths = name == "file-changed"
+                     ? Json::parse(payload_json).at("paths").get<std::vector<std::string>>()
+                     : std::vector<std::string>();
+    {
+      std::lock_guard lock(mutex_);
+      events_.push_back(testing::RecordedEvent{std::string(name), std::move(payload_json)});
     }
-    std::lock_guard lock(mutex_);
-    events_.push_back(testing::RecordedEvent{std::string(name), std::move(payload_json)});
+    // Logged last: a test woken by the log finds the event already kept.
+    if (name == "file-changed") log.record(std::move(paths));
     return {};
   }
 
