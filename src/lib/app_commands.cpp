@@ -1,9 +1,14 @@
 #include "lib/app_commands.h"
 
+#include "commands/auth/auth_commands.h"
 #include "commands/bibtex/bibtex_commands.h"
 #include "commands/compile/stop_compilation.h"
 #include "commands/files/files_commands.h"
+#include "commands/pdf/pdf_commands.h"
+#include "commands/synctex/synctex_commands.h"
+#include "commands/texlive/texlive_commands.h"
 #include "commands/texlive/stop_install.h"
+#include "config/config_commands.h"
 #include "watcher/watcher_commands.h"
 
 namespace lumeno {
@@ -13,7 +18,9 @@ std::vector<CommandRow> app_command_rows() {
       make_command("stop_compilation", &stop_compilation, ManagedState<CompileState>{}),
       make_command("stop_install", &stop_install, ManagedState<InstallState>{}),
   };
-  for (auto area : {files_command_rows(), watcher_command_rows(), bibtex_command_rows()}) {
+  for (auto area : {config_command_rows(), auth_command_rows(), detection_command_rows(),
+                    synctex_command_rows(), pdf_command_rows(), files_command_rows(),
+                    watcher_command_rows(), bibtex_command_rows()}) {
     rows.insert(rows.end(), std::make_move_iterator(area.begin()),
                 std::make_move_iterator(area.end()));
   }

@@ -3,6 +3,7 @@
 #include "commands/compile/compile_state.h"
 #include "commands/lsp/lsp_state.h"
 #include "commands/texlive/install_state.h"
+#include "config/settings_state.h"
 #include "watcher/watcher_state.h"
 
 namespace lumeno {
@@ -16,6 +17,9 @@ struct ManagedStates {
   InstallState install;
   WatcherState watcher;
   LspState lsp;
+  // The application settings' write lock and secret store; reached through
+  // the application handle (app.states().settings), not as a managed state.
+  config::SettingsState settings;
 
   template <typename State>
   State& get() {

@@ -177,6 +177,13 @@ std::expected<ExitStatus, std::string> ChildProcess::reap_locked() {
 }
 
 std::expected<StartedProcess, std::string> start_process(const ProcessSpec& spec) {
+  // The system cuts a C string at its first NUL: such an argument would reach
+  // the program as some other text.
+  const auto holds_nul = [](const std::string& text) { return text.find('\0') != std::string::npos; };
+  if (holds_nul(spec.program) || std::any_of(spec.arguments.begin(), spec.arguments.end(), holds_nul) ||
+      (spec.working_directory && holds_nul(spec.working_directory->native()))) {
+    return os_failure(EINVAL);
+  }
   std::optional<Pipe> stdin_pipe;
   if (spec.stdin_mode == StdinMode::Pipe) {
     auto created = make_pipe();

@@ -83,7 +83,8 @@ struct StartedProcess {
 // its own, with default signal dispositions (except the two real-time signals
 // the C library reserves, which no program can use). Every descriptor we create is
 // close-on-exec, so no other child inherits a pipe end. The error is the
-// system's text, e.g. "No such file or directory (os error 2)".
+// system's text, e.g. "No such file or directory (os error 2)"; a program,
+// argument or folder holding a NUL byte is refused as an invalid argument.
 std::expected<StartedProcess, std::string> start_process(const ProcessSpec& spec);
 
 }  // namespace lumeno::platform

@@ -30,6 +30,9 @@ struct HttpRequest {
   std::optional<std::size_t> max_body_bytes;
   // Called as the body arrives: bytes so far, and the announced size if any.
   std::function<void(std::size_t received, std::optional<std::size_t> total)> on_progress;
+  // A PEM file of the only authorities to trust instead of the system's store;
+  // for tests that stand up a server with a certificate of their own.
+  std::optional<std::string> ca_file;
 };
 
 struct HttpResponse {
@@ -38,10 +41,25 @@ struct HttpResponse {
   std::string final_url;
 };
 
-// Performs the request. An answer of any status is a response; the error is
-// the transfer's failure text ("Could not connect to server", ...) for a
-// request that got no answer.
+// Performs the request, blocking the calling thread until it ends; safe from
+// any number of threads at once, each call with connections of its own that
+// end with it. `on_progress` is called on the calling thread. Sends
+// "Accept: */*" and no User-Agent unless `headers` say otherwise. An answer
+// of any status is a response; a body that broke off, or passed
+// `max_body_bytes`, is a failure, never a shortened response. The error is
+// the transfer's failure text ("Could not connect to server", ...).
 std::expected<HttpResponse, std::string> http_get(const HttpRequest& request);
+
+// Why a request failed. `answered_status` is set when the server's answer had
+// begun (its status line and headers arrived) and reading its body then
+// failed, for callers that tell "no answer" from "a broken answer".
+struct HttpFailure {
+  std::string message;
+  std::optional<long> answered_status;
+};
+
+// http_get with the failure told apart.
+std::expected<HttpResponse, HttpFailure> http_exchange(const HttpRequest& request);
 
 // Whether the URL may be fetched at all: https, or http to a loopback address
 // (127.0.0.0/8, ::1, localhost).

@@ -63,6 +63,11 @@ TEST(StartProcess, ReportsWhyAProgramCouldNotStart) {
                                                    std::filesystem::perms::owner_write);
   ProcessSpec in_missing_folder = program("/bin/true");
   in_missing_folder.working_directory = folder.path() / "missing";
+  // A NUL would cut the text short, so the program would see another path.
+  ProcessSpec nul_in_argument = program("/bin/echo", {std::string("a.tex\0-evil", 11)});
+  ProcessSpec nul_in_folder = program("/bin/true");
+  nul_in_folder.working_directory = std::string("/tmp\0/x", 7);
+  const std::string invalid = "Invalid argument (os error 22)";
 
   const std::vector<StartFailure> cases = {
       {"missing absolute path", program(folder.path() / "no-such-program"), kNoSuchFile},
@@ -70,6 +75,9 @@ TEST(StartProcess, ReportsWhyAProgramCouldNotStart) {
       {"missing working directory", in_missing_folder, kNoSuchFile},
       {"file without execute permission", program(not_executable), kPermissionDenied},
       {"a folder", program(folder.path()), kPermissionDenied},
+      {"NUL in a program path", program(std::string("/bin/true\0x", 11)), invalid},
+      {"NUL in an argument", nul_in_argument, invalid},
+      {"NUL in the working folder", nul_in_folder, invalid},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

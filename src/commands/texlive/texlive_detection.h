@@ -25,4 +25,16 @@ void to_json(RecordJson& json, const TexLiveInfo& info);
 // and PATH from `environment`.
 TexLiveInfo find_texlive(const platform::Environment& environment);
 
+// Every acceptable installation in the search order, each folder once (two
+// spellings of one folder count as one, in the form met first). Blocking like
+// find_texlive, and probes every distinct folder that holds pdflatex.
+std::vector<TexLiveInfo> find_all_texlive(const platform::Environment& environment);
+
+// The two searches over a given candidate list (texlive_candidates gives the
+// real one): relative and empty candidates, MiKTeX folders and folders without
+// a pdflatex program are passed over, and so is a folder whose pdflatex says it
+// is MiKTeX.
+TexLiveInfo first_texlive_installation(const std::vector<std::string>& candidates);
+std::vector<TexLiveInfo> all_texlive_installations(const std::vector<std::string>& candidates);
+
 }  // namespace lumeno

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "commands/auth/service_endpoint.h"
+
+namespace lumeno::auth {
+
+// Asks the service whether the browser sign-in started with `code` has
+// produced a token: the token, or nothing while it has not. Stores nothing.
+std::expected<std::optional<std::string>, std::string> poll_auth_token(
+    const std::string& code, const ServiceEndpoint& endpoint);
+
+}  // namespace lumeno::auth

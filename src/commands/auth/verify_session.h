@@ -1,0 +1,15 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "commands/auth/service_endpoint.h"
+#include "commands/auth/session_records.h"
+
+namespace lumeno::auth {
+
+// Asks the service who owns the sign-in token; stores nothing.
+std::expected<SessionUser, std::string> verify_session(const std::string& token,
+                                                       const ServiceEndpoint& endpoint);
+
+}  // namespace lumeno::auth

@@ -1,0 +1,86 @@
+#include "commands/texlive/texlive_detection.h"
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "commands/files/path_text.h"
+#include "commands/texlive/texlive_candidates.h"
+#include "commands/texlive/texlive_probe.h"
+#include "platform/utf8.h"
+
+namespace lumeno {
+namespace {
+
+struct FreeDeleter {
+  void operator()(char* text) const { std::free(text); }
+};
+
+std::string pdflatex_in(const std::string& folder) {
+  return files::join_path_text(folder, "pdflatex");
+}
+
+// The folder as the file system knows it: absolute, links resolved. Two
+// spellings of one folder share it; the candidate itself when that fails.
+std::string folder_key(const std::string& candidate) {
+  const std::unique_ptr<char, FreeDeleter> resolved(::realpath(candidate.c_str(), nullptr));
+  if (!resolved) return candidate;
+  return platform::to_valid_utf8(resolved.get());
+}
+
+// A folder that holds a program named pdflatex: nothing else is worth a probe.
+// An empty or relative candidate (an empty PATH piece, say) names a folder
+// below whatever the current folder happens to be: a pdflatex found there
+// would be some project's file, not an installation, and is never run.
+bool may_hold_texlive(const std::string& candidate) {
+  return candidate.starts_with('/') && !is_miktex_path(candidate) &&
+         is_program_file(pdflatex_in(candidate));
+}
+
+// The probe's verdict: nothing when the version line says MiKTeX.
+std::optional<TexLiveInfo> probe_installation(const std::string& candidate) {
+  auto version = pdflatex_version(pdflatex_in(candidate));
+  if (version && mentions_miktex(*version)) return std::nullopt;
+  return TexLiveInfo{
+      .found = true, .path = candidate, .engines = list_engines(candidate), .version = version};
+}
+
+}  // namespace
+
+void to_json(RecordJson& json, const TexLiveInfo& info) {
+  json = RecordJson{{"found", info.found},
+                    {"path", info.path},
+                    {"engines", info.engines},
+                    {"version", info.version}};
+}
+
+TexLiveInfo first_texlive_installation(const std::vector<std::string>& candidates) {
+  for (const auto& candidate : candidates) {
+    if (!may_hold_texlive(candidate)) continue;
+    if (auto info = probe_installation(candidate)) return std::move(*info);
+  }
+  return TexLiveInfo{};
+}
+
+std::vector<TexLiveInfo> all_texlive_installations(const std::vector<std::string>& candidates) {
+  std::set<std::string, std::less<>> keys;
+  std::vector<TexLiveInfo> installations;
+  for (const auto& candidate : candidates) {
+    if (!may_hold_texlive(candidate)) continue;
+    // The key stays taken even when the probe then rejects the folder: the
+    // same folder under another spelling would be rejected again.
+    if (!keys.insert(folder_key(candidate)).second) continue;
+    if (auto info = probe_installation(candidate)) installations.push_back(std::move(*info));
+  }
+  return installations;
+}
+
+TexLiveInfo find_texlive(const platform::Environment& environment) {
+  return first_texlive_installation(texlive_candidates(environment));
+}
+
+std::vector<TexLiveInfo> find_all_texlive(const platform::Environment& environment) {
+  return all_texlive_installations(texlive_candidates(environment));
+}
+
+}  // namespace lumeno

@@ -1,0 +1,54 @@
+#include "commands/texlive/texlive_probe.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+
+#include "commands/files/path_text.h"
+#include "commands/files/unicode_lowercase.h"
+#include "platform/process_output.h"
+#include "platform/utf8.h"
+
+namespace lumeno {
+namespace {
+
+constexpr std::array<std::string_view, 4> kEngines = {"pdflatex", "xelatex", "lualatex", "latex"};
+
+}  // namespace
+
+bool mentions_miktex(std::string_view text) {
+  return files::lowercase_utf8(text).find("miktex") != std::string::npos;
+}
+
+bool is_miktex_path(std::string_view path) { return mentions_miktex(path); }
+
+bool is_program_file(const std::string& path) {
+  if (files::holds_nul(path)) return false;
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<std::string> pdflatex_version(const std::string& program) {
+  platform::ProcessSpec spec;
+  spec.program = program;
+  spec.arguments = {"--version"};
+  auto output = platform::run_to_end(spec, kVersionProbeLimit);
+  if (!output || output->timed_out) return std::nullopt;
+  const std::string& text = output->stdout_bytes;
+  if (text.empty() || !platform::is_valid_utf8(text)) return std::nullopt;
+  std::string line = text.substr(0, text.find('\n'));
+  if (line.ends_with('\r')) line.pop_back();
+  return line;
+}
+
+std::vector<std::string> list_engines(const std::string& bin_folder) {
+  std::vector<std::string> engines;
+  for (const auto engine : kEngines) {
+    if (is_program_file(files::join_path_text(bin_folder, engine))) engines.emplace_back(engine);
+  }
+  return engines;
+}
+
+}  // namespace lumeno
