@@ -4,6 +4,7 @@
 #include "commands/bibtex/bibtex_commands.h"
 #include "commands/compile/stop_compilation.h"
 #include "commands/files/files_commands.h"
+#include "commands/lsp/lsp_commands.h"
 #include "commands/pdf/pdf_commands.h"
 #include "commands/synctex/synctex_commands.h"
 #include "commands/texlive/texlive_commands.h"
@@ -20,7 +21,7 @@ std::vector<CommandRow> app_command_rows() {
   };
   for (auto area : {config_command_rows(), auth_command_rows(), detection_command_rows(),
                     synctex_command_rows(), pdf_command_rows(), files_command_rows(),
-                    watcher_command_rows(), bibtex_command_rows()}) {
+                    watcher_command_rows(), bibtex_command_rows(), lsp_command_rows()}) {
     rows.insert(rows.end(), std::make_move_iterator(area.begin()),
                 std::make_move_iterator(area.end()));
   }

@@ -1,0 +1,13 @@
+#include "commands/lsp/running_server.h"
+
+namespace lumeno {
+
+void end_server(RunningServer& server, std::chrono::milliseconds limit) {
+  if (server.process) {
+    (void)server.process->kill();
+    (void)server.process->wait_for(limit);
+  }
+  if (server.router_ended.valid()) server.router_ended.wait_for(limit);
+}
+
+}  // namespace lumeno
