@@ -2,7 +2,7 @@
 
 #include "commands/auth/auth_commands.h"
 #include "commands/bibtex/bibtex_commands.h"
-#include "commands/compile/stop_compilation.h"
+#include "commands/compile/compile_commands.h"
 #include "commands/files/files_commands.h"
 #include "commands/lsp/lsp_commands.h"
 #include "commands/pdf/pdf_commands.h"
@@ -16,10 +16,10 @@ namespace lumeno {
 
 std::vector<CommandRow> app_command_rows() {
   std::vector<CommandRow> rows = {
-      make_command("stop_compilation", &stop_compilation, ManagedState<CompileState>{}),
       make_command("stop_install", &stop_install, ManagedState<InstallState>{}),
   };
-  for (auto area : {config_command_rows(), auth_command_rows(), detection_command_rows(),
+  for (auto area : {config_command_rows(), auth_command_rows(), compile_command_rows(),
+                    detection_command_rows(),
                     synctex_command_rows(), pdf_command_rows(), files_command_rows(),
                     watcher_command_rows(), bibtex_command_rows(), lsp_command_rows()}) {
     rows.insert(rows.end(), std::make_move_iterator(area.begin()),

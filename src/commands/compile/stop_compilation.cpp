@@ -3,8 +3,9 @@
 namespace lumeno {
 
 std::expected<void, std::string> stop_compilation(CompileState& state) {
-  if (auto stopped = state.engine_process->take_and_kill(); !stopped) {
-    return std::unexpected("Failed to kill process: " + stopped.error());
+  auto advanced = state.generation->advance(*state.engine_process);
+  if (!advanced.stopped) {
+    return std::unexpected("Failed to kill process: " + advanced.stopped.error());
   }
   return {};
 }

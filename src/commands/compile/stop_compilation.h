@@ -7,7 +7,10 @@
 
 namespace lumeno {
 
-// Kills the engine of the running build, if any, and waits for its end.
+// Stops the running build: kills its engine (or its BibTeX or Biber), if any,
+// and waits for its end; the run then starts nothing more and ends with
+// Finished success false, also when it was between processes (installing
+// packages).
 std::expected<void, std::string> stop_compilation(CompileState& state);
 
 }  // namespace lumeno

@@ -1,0 +1,150 @@
+#include "commands/compile/compile_project.h"
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "commands/compile/bibliography_tool.h"
+#include "commands/compile/compile_event.h"
+#include "commands/compile/engine_pass.h"
+#include "commands/compile/missing_files.h"
+#include "commands/compile/package_install.h"
+#include "commands/compile/package_resolution.h"
+#include "commands/compile/paths.h"
+#include "commands/compile/pool_await.h"
+#include "platform/utf8.h"
+
+namespace lumeno::compile {
+namespace {
+
+bool asks_for_rerun(const std::vector<std::string>& lines) {
+  constexpr std::string_view kMarkers[] = {"Rerun to get", "There were undefined references",
+                                           "Label(s) may have changed"};
+  for (const std::string_view line : lines) {
+    for (const auto marker : kMarkers) {
+      if (line.find(marker) != std::string_view::npos) return true;
+    }
+  }
+  return false;
+}
+
+class ProjectCompiler {
+ public:
+  explicit ProjectCompiler(CompileRun run)
+      : run_(std::move(run)),
+        packages_{run_.bin_folder, run_.repository, run_.environment} {}
+
+  void compile() {
+    for (int attempt = 1; attempt <= kAttemptLimit; ++attempt) {
+      auto pass = engine_pass();
+      if (stopped()) return finish(false);
+      if (!pass) return send(Error{std::move(pass.error())});
+      if (pass->success) return succeed(pass->lines);
+      if (!install_missing_packages(pass->lines, attempt)) return finish(false);
+      send(PackageInstall{"retrying", std::nullopt, std::nullopt,
+                          "Retrying compilation (attempt " + std::to_string(attempt + 1) + "/" +
+                              std::to_string(kAttemptLimit) + ")"});
+    }
+  }
+
+ private:
+  std::expected<PassOutcome, std::string> engine_pass() {
+    const EngineCall call{run_.engine_program, run_.main_file, run_.project_root,
+                          run_.build_folder};
+    return run_engine_pass(call, run_.environment, run_.control, run_.channel, *run_.tasks);
+  }
+
+  bool stopped() const { return run_.control.stopped(); }
+
+  // The passes after the first never turn the success into a failure; only a
+  // stop does.
+  void succeed(const std::vector<std::string>& first_lines) {
+    bool rerun = asks_for_rerun(first_lines);
+    const auto aux_path = join_path(run_.build_folder, run_.stem + ".aux");
+    if (const auto tool = detect_bibliography_tool(aux_path)) {
+      const BibliographyCall call{*tool, run_.bin_folder, run_.build_folder, run_.stem,
+                                  run_.project_root};
+      run_bibliography_tool(call, run_.environment, run_.control, *run_.channel, *run_.tasks);
+      if (stopped()) return finish(false);
+      auto pass = engine_pass();
+      if (stopped()) return finish(false);
+      if (pass) rerun = asks_for_rerun(pass->lines);
+    }
+    if (rerun) {
+      (void)engine_pass();
+      if (stopped()) return finish(false);
+    }
+    finish(true);
+  }
+
+  // Looks up and installs the packages of the files this pass found missing
+  // that no earlier attempt tried. Returns whether a new attempt is due: some
+  // package was installed, this was not the last attempt, and the run was not
+  // stopped.
+  bool install_missing_packages(const std::vector<std::string>& lines, int attempt) {
+    const auto untried = retain_untried_files(find_missing_files(lines), tried_files_);
+    if (untried.empty() || attempt == kAttemptLimit) return false;
+    bool installed = false;
+    for (const auto& file : untried) {
+      // A stop ends the package work between files; the package manager is
+      // never killed midway, which could leave a package half installed.
+      if (stopped()) return false;
+      tried_files_.insert(file);
+      installed = install_package_for(file) || installed;
+    }
+    return installed && !stopped();
+  }
+
+  bool install_package_for(const std::string& file) {
+    send(PackageInstall{"resolving", file, std::nullopt, "Resolving package for " + file + "..."});
+    auto resolved = run_and_wait(*run_.tasks, [setup = packages_, file] {
+      return resolve_package_task(setup, file);
+    });
+    if (!resolved || !*resolved) {
+      send(PackageInstall{"failed", file, std::nullopt, "Could not find package for " + file});
+      return false;
+    }
+    const std::string package = **resolved;
+    send(PackageInstall{"installing", file, package, "Installing " + package + "..."});
+    auto installed = run_and_wait(*run_.tasks, [setup = packages_, package, file,
+                                                root = run_.project_root] {
+      return install_package_task(setup, package, file, root);
+    });
+    std::optional<std::string> failure;
+    if (!installed) {
+      failure = "Task join error: " + installed.error();
+    } else if (!*installed) {
+      failure = installed->error();
+    }
+    if (failure) {
+      send(PackageInstall{"failed", file, package,
+                          "Failed to install " + package + ": " + *failure});
+      return false;
+    }
+    send(PackageInstall{"installed", file, package, "Installed " + package});
+    return true;
+  }
+
+  void finish(bool success) {
+    std::optional<std::string> pdf_path;
+    std::error_code error;
+    if (std::filesystem::exists(run_.pdf_path, error)) {
+      pdf_path = platform::to_valid_utf8(run_.pdf_path);
+    }
+    send(Finished{success, std::move(pdf_path)});
+  }
+
+  void send(const CompileEvent& event) { send_compile_event(*run_.channel, event); }
+
+  CompileRun run_;
+  PackageManagerSetup packages_;
+  std::set<std::string> tried_files_;
+};
+
+}  // namespace
+
+void compile_project(CompileRun run) { ProjectCompiler(std::move(run)).compile(); }
+
+}  // namespace lumeno::compile

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lumeno::compile {
+
+// The names of the files that a pass's lines report missing, without repeats,
+// in the order of their first appearance. A line that holds "not found" names
+// the text between "File `" and the next "'" (else between "File '" and the
+// next "'"); a line not settled that way names the text between "I can't find
+// file `" and the next "'". The closing quote must be on the same line; an
+// empty name is no name.
+std::vector<std::string> find_missing_files(const std::vector<std::string>& lines);
+
+// The names not in `tried`, in their order (compared as exact text).
+std::vector<std::string> retain_untried_files(const std::vector<std::string>& names,
+                                              const std::set<std::string>& tried);
+
+}  // namespace lumeno::compile

@@ -1,0 +1,19 @@
+#include "commands/compile/package_manager.h"
+
+#include "commands/compile/child_environment.h"
+#include "commands/compile/paths.h"
+
+namespace lumeno::compile {
+
+platform::ProcessSpec tlmgr_spec(const PackageManagerSetup& setup,
+                                 std::vector<std::string> arguments) {
+  platform::ProcessSpec spec;
+  spec.program = join_path(setup.bin_folder, "tlmgr");
+  spec.arguments = std::move(arguments);
+  spec.environment = environment_for_child(setup.environment);
+  spec.environment.set("TEXLIVE_INSTALL_ENV_NOCHECK", "1");
+  spec.stdin_mode = platform::StdinMode::Null;
+  return spec;
+}
+
+}  // namespace lumeno::compile

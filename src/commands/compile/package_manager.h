@@ -1,0 +1,30 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "platform/environment.h"
+
+namespace lumeno::compile {
+
+// What the TeX Live package manager, and kpsewhich after it, run with.
+struct PackageManagerSetup {
+  std::string bin_folder;  // where tlmgr and kpsewhich are
+  std::string repository;  // the TeX Live repository address
+  platform::Environment environment;
+};
+
+// A search fetches the repository's package database, which can take a while
+// on a slow line; an installation also fetches the package. Past these limits
+// the package manager is taken to hang and is killed.
+inline constexpr std::chrono::minutes kTlmgrSearchLimit{3};
+inline constexpr std::chrono::minutes kTlmgrInstallLimit{10};
+
+// tlmgr in the bin folder, started directly (no shell), with `arguments`, the
+// setup's environment plus TEXLIVE_INSTALL_ENV_NOCHECK=1, and an empty input.
+platform::ProcessSpec tlmgr_spec(const PackageManagerSetup& setup,
+                                 std::vector<std::string> arguments);
+
+}  // namespace lumeno::compile
