@@ -4,34 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "lib/debug_text.h"
+
 namespace lumeno::config {
 namespace {
-
-// A string as a debugging display shows it: in double quotes, with quotes,
-// backslashes and control characters escaped.
-std::string debug_quoted(std::string_view text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '\n': out += "\\n"; continue;
-      case '\r': out += "\\r"; continue;
-      case '\t': out += "\\t"; continue;
-      case '\0': out += "\\0"; continue;
-      default: break;
-    }
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u{%x}", byte);
-      out += escaped;
-      continue;
-    }
-    out.push_back(c);
-  }
-  return out + "\"";
-}
 
 bool is_integer_text(std::string_view number) {
   return number.find_first_of(".eE") == std::string_view::npos;

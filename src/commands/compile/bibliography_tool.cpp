@@ -9,7 +9,7 @@
 #include "commands/compile/output_lines.h"
 #include "commands/compile/pool_await.h"
 #include "commands/compile/paths.h"
-#include "commands/files/file_io.h"
+#include "platform/file_io.h"
 #include "platform/utf8.h"
 
 namespace lumeno::compile {
@@ -30,7 +30,7 @@ std::optional<std::string> read_text(const std::string& path) {
 
 // A stream that fails midway gives what came before: nothing, here.
 std::string read_stream(const platform::UniqueFd& stream) {
-  return files::read_to_end(stream.get()).value_or(std::string());
+  return platform::read_to_end(stream.get()).value_or(std::string());
 }
 
 platform::ProcessSpec tool_spec(const BibliographyCall& call,

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "commands/files/directory_listing.h"
-#include "commands/files/file_io.h"
+#include "platform/file_io.h"
 #include "commands/files/path_text.h"
 #include "commands/files/project_templates.h"
 #include "platform/os_error.h"
@@ -67,7 +67,7 @@ std::expected<std::string, std::string> create_project(const std::string& name,
 
   const auto text = files::project_template_text(template_name);
   if (!text) return std::unexpected("Unknown template: " + template_name);
-  if (auto written = files::write_whole_file(files::join_path_text(project, "main.tex"), *text);
+  if (auto written = platform::write_whole_file(files::join_path_text(project, "main.tex"), *text);
       !written) {
     return std::unexpected("Failed to write main.tex: " + platform::os_error_text(written.error()));
   }
@@ -77,7 +77,7 @@ std::expected<std::string, std::string> create_project(const std::string& name,
     return std::unexpected("Failed to create .lumeno directory: " +
                            platform::os_error_text(made.error()));
   }
-  if (auto written = files::write_whole_file(files::join_path_text(settings_folder, "config.json"),
+  if (auto written = platform::write_whole_file(files::join_path_text(settings_folder, "config.json"),
                                              files::kDefaultProjectConfigText);
       !written) {
     return std::unexpected("Failed to write config.json: " +

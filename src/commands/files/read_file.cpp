@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "commands/files/file_io.h"
+#include "platform/file_io.h"
 #include "commands/files/path_text.h"
 #include "platform/os_error.h"
 #include "platform/unique_fd.h"
@@ -19,7 +19,7 @@ std::expected<std::string, std::string> read_file(const std::string& path) {
   if (files::holds_nul(path)) return failed(platform::os_error_text(EINVAL));
   const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file) return failed(platform::last_os_error_text());
-  auto bytes = files::read_to_end(file.get());
+  auto bytes = platform::read_to_end(file.get());
   if (!bytes) return failed(platform::os_error_text(bytes.error()));
   if (!platform::is_valid_utf8(*bytes)) return failed("stream did not contain valid UTF-8");
   return std::move(*bytes);

@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "commands/files/path_text.h"
-#include "commands/files/replace_file.h"
 #include "platform/os_error.h"
+#include "platform/replace_file.h"
 
 namespace lumeno {
 
@@ -14,7 +14,7 @@ std::expected<void, std::string> write_file(const std::string& path, const std::
                            platform::os_error_text(error_number));
   };
   if (files::holds_nul(path)) return failed(EINVAL);
-  if (auto replaced = files::replace_file_contents(path, content); !replaced) {
+  if (auto replaced = platform::replace_file(path, content); !replaced) {
     return failed(replaced.error());
   }
   return {};

@@ -7,37 +7,13 @@
 #include "commands/lsp/byte_reader.h"
 #include "commands/lsp/lsp_framing.h"
 #include "commands/lsp/lsp_trace.h"
+#include "lib/debug_text.h"
 #include "platform/line_reader.h"
 
 namespace lumeno {
 namespace {
 
 constexpr std::string_view kDiagnosticsMethod = "textDocument/publishDiagnostics";
-
-// A string as a debug form shows it: in quotation marks, with backslash
-// escapes for the quotation mark, the backslash and control characters.
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-          char escape[16];
-          std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(c));
-          out += escape;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string debug_form(const Json& value) {
   switch (value.type()) {
@@ -46,7 +22,7 @@ std::string debug_form(const Json& value) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: return "Number(" + value.dump() + ")";
-    case Json::value_t::string: return "String(" + quoted(value.get<std::string>()) + ")";
+    case Json::value_t::string: return "String(" + debug_quoted(value.get<std::string>()) + ")";
     case Json::value_t::array: {
       std::string out = "Array [";
       bool first = true;
@@ -63,7 +39,7 @@ std::string debug_form(const Json& value) {
       for (const auto& [key, member] : value.items()) {
         if (!first) out += ", ";
         first = false;
-        out += quoted(key) + ": " + debug_form(member);
+        out += debug_quoted(key) + ": " + debug_form(member);
       }
       return out + "}";
     }

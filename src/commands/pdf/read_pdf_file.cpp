@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "commands/files/file_io.h"
+#include "platform/file_io.h"
 #include "commands/files/path_text.h"
 #include "platform/os_error.h"
 #include "platform/unique_fd.h"
@@ -48,7 +48,7 @@ std::expected<std::vector<std::uint8_t>, std::string> read_pdf_file(const std::s
   if (files::holds_nul(path) || ::stat(path.c_str(), &status) != 0) return pdf_not_found(path);
   const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file) return pdf_read_failure(errno);
-  auto bytes = files::read_to_end(file.get());
+  auto bytes = platform::read_to_end(file.get());
   if (!bytes) return pdf_read_failure(bytes.error());
   return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeno::files {
+namespace lumeno::platform {
 
 // Reads the descriptor to its end. The error is an errno value.
 std::expected<std::string, int> read_to_end(int fd);
@@ -17,4 +17,4 @@ std::expected<void, int> write_all(int fd, std::string_view bytes);
 // byte. The error is an errno value.
 std::expected<void, int> write_whole_file(const std::string& path, std::string_view bytes);
 
-}  // namespace lumeno::files
+}  // namespace lumeno::platform

@@ -1,4 +1,4 @@
-#include "commands/files/file_io.h"
+#include "platform/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 
 #include "platform/unique_fd.h"
 
-namespace lumeno::files {
+namespace lumeno::platform {
 
 std::expected<std::string, int> read_to_end(int fd) {
   std::string bytes;
@@ -43,11 +43,11 @@ std::expected<void, int> write_all(int fd, std::string_view bytes) {
 }
 
 std::expected<void, int> write_whole_file(const std::string& path, std::string_view bytes) {
-  platform::UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (!file) return std::unexpected(errno);
   if (auto written = write_all(file.get(), bytes); !written) return written;
   if (::close(file.release()) != 0) return std::unexpected(errno);
   return {};
 }
 
-}  // namespace lumeno::files
+}  // namespace lumeno::platform

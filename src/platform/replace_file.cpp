@@ -1,4 +1,4 @@
-#include "commands/files/replace_file.h"
+#include "platform/replace_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,10 +9,10 @@
 #include <random>
 #include <utility>
 
-#include "commands/files/file_io.h"
+#include "platform/file_io.h"
 #include "platform/unique_fd.h"
 
-namespace lumeno::files {
+namespace lumeno::platform {
 namespace {
 
 // The system's own limit on links followed while resolving one path.
@@ -74,7 +74,7 @@ class SiblingFile {
       std::string path = folder_prefix(target) + "." + stem + "." + random_suffix() + ".tmp";
       // 0666 lets the umask decide a new file's permissions, as for any file
       // the user creates.
-      platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
       if (fd) return SiblingFile(std::move(path), std::move(fd));
       if (errno != EEXIST) return std::unexpected(errno);
     }
@@ -106,11 +106,11 @@ class SiblingFile {
   }
 
  private:
-  SiblingFile(std::string path, platform::UniqueFd fd)
+  SiblingFile(std::string path, UniqueFd fd)
       : path_(std::move(path)), fd_(std::move(fd)) {}
 
   std::string path_;
-  platform::UniqueFd fd_;
+  UniqueFd fd_;
 };
 
 // The replacement takes over what the user set on the old file. The owner can
@@ -127,9 +127,18 @@ std::expected<void, int> take_over_attributes(int fd, const struct stat& old) {
   return {};
 }
 
+// Makes the rename itself survive a crash; a folder that cannot be flushed
+// leaves the new content in place all the same, so that is no failure.
+void flush_folder_of(const std::string& file) {
+  const std::string folder = folder_prefix(file);
+  UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.get());
+}
+
 }  // namespace
 
-std::expected<void, int> replace_file_contents(const std::string& path, std::string_view bytes) {
+std::expected<void, int> replace_file(const std::string& path, std::string_view bytes,
+                                      const ReplaceFileOptions& options) {
   // An empty path would otherwise put the temporary file in the working folder.
   if (path.empty()) return std::unexpected(ENOENT);
   const auto target = file_behind_links(path);
@@ -140,7 +149,8 @@ std::expected<void, int> replace_file_contents(const std::string& path, std::str
   if (exists && S_ISDIR(old.st_mode)) return std::unexpected(EISDIR);
   // A rename needs no write permission on the file itself; a file the user
   // protected against writing must stay protected.
-  if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
+  if (options.refuse_unwritable && exists &&
+      ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) {
     return std::unexpected(errno);
   }
 
@@ -149,10 +159,14 @@ std::expected<void, int> replace_file_contents(const std::string& path, std::str
   if (exists) {
     if (auto taken = take_over_attributes(sibling->fd(), old); !taken) return taken;
   }
+  // A fixed mode is set exactly: the umask may neither widen nor narrow it.
+  if (options.mode && ::fchmod(sibling->fd(), *options.mode) != 0) return std::unexpected(errno);
   if (auto written = write_all(sibling->fd(), bytes); !written) return written;
   if (::fsync(sibling->fd()) != 0) return std::unexpected(errno);
   if (auto closed = sibling->close(); !closed) return closed;
-  return sibling->rename_over(*target);
+  if (auto renamed = sibling->rename_over(*target); !renamed) return renamed;
+  flush_folder_of(*target);
+  return {};
 }
 
-}  // namespace lumeno::files
+}  // namespace lumeno::platform
