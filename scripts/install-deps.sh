@@ -14,6 +14,8 @@ packages=(
   # tests: the TeX toolchain as users have it, and real language servers
   texlive-latex-base texlive-binaries texlive-latex-recommended texlive-bibtex-extra
   texlive-xetex biber efm-langserver chktex
+  # the TeX Live installer's download is checked with gpgv; tests make keys with gnupg
+  gpgv gnupg
 )
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
