@@ -28,6 +28,7 @@ mkdir -p "$out" "$corpus"
   tests/fuzz/watcher_paths_fuzz.cpp \
   src/watcher/inotify_records.cpp \
   src/watcher/watch_paths.cpp \
+  src/platform/path_join.cpp \
   src/watcher/watch_table.cpp \
   -o "$out/watcher_paths_fuzz"
 

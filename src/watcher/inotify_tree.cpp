@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/os_error.h"
+#include "platform/path_join.h"
 #include "watcher/watch_error_text.h"
 #include "watcher/watch_paths.h"
 
@@ -68,7 +69,7 @@ std::expected<void, std::string> InotifyTree::watch_below(const std::string& top
     auto entries = platform::list_folder(folder, link_rule);
     if (!entries) continue;  // gone or unreadable since it was watched
     for (auto& entry : *entries) {
-      std::string child = join_child_path(folder, entry.name);
+      std::string child = platform::join_path(folder, entry.name);
       if (found != nullptr) found->push_back(child);
       if (entry.kind != platform::EntryKind::Folder) continue;
       const auto descriptor = add_folder_watch(child, kSubfolderFlags);
@@ -145,7 +146,7 @@ void InotifyTree::apply(const InotifyRecord& record, std::vector<std::string>& c
     if (record.descriptor == root_descriptor_) changed.push_back(root_);
     return;
   }
-  std::string path = join_child_path(*folder, record.name);
+  std::string path = platform::join_path(*folder, record.name);
   changed.push_back(path);
   if ((record.mask & IN_ISDIR) == 0) return;
 

@@ -1,13 +1,8 @@
 #include "watcher/watch_paths.h"
 
-namespace lumeno {
+#include "platform/path_join.h"
 
-std::string join_child_path(std::string_view folder, std::string_view name) {
-  std::string joined(folder);
-  if (joined.empty() || joined.back() != '/') joined.push_back('/');
-  joined.append(name);
-  return joined;
-}
+namespace lumeno {
 
 bool is_same_or_below(std::string_view path, std::string_view folder) {
   if (!path.starts_with(folder)) return false;
@@ -19,7 +14,7 @@ std::string rebase_path(std::string_view path, std::string_view from, std::strin
   std::string_view rest = path.substr(from.size());
   while (rest.starts_with('/')) rest.remove_prefix(1);
   if (rest.empty()) return std::string(to);
-  return join_child_path(to, rest);
+  return platform::join_path(to, rest);
 }
 
 }  // namespace lumeno

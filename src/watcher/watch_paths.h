@@ -5,9 +5,6 @@
 
 namespace lumeno {
 
-// `folder` + "/" + `name`. A folder that already ends in "/" (the file-system
-// root) gets no second one, so every reported path has single separators.
-std::string join_child_path(std::string_view folder, std::string_view name);
 
 // Whether `path` is `folder` itself or lies anywhere below it. "/a/bc" is not
 // below "/a/b": only whole components count.

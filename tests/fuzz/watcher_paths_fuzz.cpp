@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/path_join.h"
 #include "watcher/inotify_records.h"
 #include "watcher/watch_paths.h"
 #include "watcher/watch_table.h"
@@ -22,7 +23,7 @@
 namespace {
 
 using lumeno::is_same_or_below;
-using lumeno::join_child_path;
+using lumeno::platform::join_path;
 using lumeno::rebase_path;
 
 void require(bool holds) {
@@ -104,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: {  // a folder made below a watched one
         const std::string* parent = pick(before, record.cookie);
         const std::string folder =
-            join_child_path(parent ? *parent : "/r", entry_name(record.name, ""));
+            join_path(parent ? *parent : "/r", entry_name(record.name, ""));
         require(below(folder, parent ? *parent : "/r"));
         table.set(next_descriptor++, folder);
         break;
@@ -114,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string* parent = pick(before, static_cast<std::uint32_t>(record.descriptor));
         if (from == nullptr || parent == nullptr) break;
         const std::string source = *from;
-        const std::string target = join_child_path(*parent, entry_name(record.name, "~"));
+        const std::string target = join_path(*parent, entry_name(record.name, "~"));
         bool target_taken = below(target, source);
         for (const auto& [descriptor, folder] : before) {
           target_taken = target_taken || below(folder, target);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/path_join.h"
 #include "watcher/change_debouncer.h"
 #include "watcher/inotify_records.h"
 #include "watcher/watch_error_text.h"
@@ -94,7 +95,7 @@ TEST(FolderWatcherPaths, JoiningAndContainment) {
                              {"/", "etc", "/etc"},
                              {"/p/q", ".lumeno", "/p/q/.lumeno"}}) {
     SCOPED_TRACE(folder + " + " + name);
-    EXPECT_EQ(join_child_path(folder, name), joined);
+    EXPECT_EQ(platform::join_path(folder, name), joined);
   }
 
   struct BelowCase {

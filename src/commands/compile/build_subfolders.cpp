@@ -5,8 +5,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "commands/files/path_text.h"
 #include "commands/files/project_walk.h"
+#include "platform/path_join.h"
 
 namespace lumeno::compile {
 namespace {
@@ -18,7 +18,7 @@ bool holds_sources(std::string_view folder_name) {
 }  // namespace
 
 void make_build_subfolders(const std::string& project_root, const std::string& build_folder) {
-  const std::string prefix = files::join_path_text(project_root, "");
+  const std::string prefix = platform::join_path(project_root, "");
   std::set<std::string> folders;
   files::walk_project_files(project_root, holds_sources,
                             [&](std::string_view name, std::string path_text) {
@@ -30,7 +30,7 @@ void make_build_subfolders(const std::string& project_root, const std::string& b
                             });
   for (const auto& folder : folders) {
     std::error_code ignored;
-    std::filesystem::create_directories(files::join_path_text(build_folder, folder), ignored);
+    std::filesystem::create_directories(platform::join_path(build_folder, folder), ignored);
   }
 }
 

@@ -8,9 +8,9 @@
 
 #include "commands/files/directory_listing.h"
 #include "platform/file_io.h"
-#include "commands/files/path_text.h"
 #include "commands/files/project_templates.h"
 #include "platform/os_error.h"
+#include "platform/path_join.h"
 #include "platform/user_dirs.h"
 #include "platform/utf8.h"
 
@@ -47,8 +47,8 @@ std::expected<std::string, std::string> create_project(const std::string& name,
   }
   if (!is_one_folder_name(name)) return std::unexpected("Invalid project name '" + name + "'");
 
-  const std::string projects = files::join_path_text(documents->native(), "Lumeno Projects");
-  const std::string project = files::join_path_text(projects, name);
+  const std::string projects = platform::join_path(documents->native(), "Lumeno Projects");
+  const std::string project = platform::join_path(projects, name);
   const std::string already_exists = "A project named '" + name + "' already exists";
   if (exists(project)) return std::unexpected(already_exists);
 
@@ -67,17 +67,17 @@ std::expected<std::string, std::string> create_project(const std::string& name,
 
   const auto text = files::project_template_text(template_name);
   if (!text) return std::unexpected("Unknown template: " + template_name);
-  if (auto written = platform::write_whole_file(files::join_path_text(project, "main.tex"), *text);
+  if (auto written = platform::write_whole_file(platform::join_path(project, "main.tex"), *text);
       !written) {
     return std::unexpected("Failed to write main.tex: " + platform::os_error_text(written.error()));
   }
 
-  const std::string settings_folder = files::join_path_text(project, ".lumeno");
+  const std::string settings_folder = platform::join_path(project, ".lumeno");
   if (auto made = ensure_folder(settings_folder); !made) {
     return std::unexpected("Failed to create .lumeno directory: " +
                            platform::os_error_text(made.error()));
   }
-  if (auto written = platform::write_whole_file(files::join_path_text(settings_folder, "config.json"),
+  if (auto written = platform::write_whole_file(platform::join_path(settings_folder, "config.json"),
                                              files::kDefaultProjectConfigText);
       !written) {
     return std::unexpected("Failed to write config.json: " +

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "commands/files/path_text.h"
 #include "platform/folder_listing.h"
+#include "platform/path_join.h"
 #include "platform/user_dirs.h"
 #include "platform/utf8.h"
 
@@ -61,7 +61,7 @@ std::vector<std::string> scan_texlive_root(const std::string& root,
   std::vector<std::string> years;
   for (const auto& entry : *entries) {
     if (!is_year_name(entry.name)) continue;
-    const std::string folder = files::join_path_text(root, entry.name);
+    const std::string folder = platform::join_path(root, entry.name);
     const bool folder_kind = entry.kind == platform::EntryKind::Folder ||
                              (entry.kind == platform::EntryKind::Link && is_folder(folder));
     if (folder_kind) years.push_back(entry.name);
@@ -71,9 +71,9 @@ std::vector<std::string> scan_texlive_root(const std::string& root,
   });
   std::vector<std::string> bin_folders;
   for (const auto& year : years) {
-    const std::string bin = files::join_path_text(files::join_path_text(root, year), "bin");
+    const std::string bin = platform::join_path(platform::join_path(root, year), "bin");
     for (const auto& platform_folder : platform_folders) {
-      std::string candidate = files::join_path_text(bin, platform_folder);
+      std::string candidate = platform::join_path(bin, platform_folder);
       if (is_folder(candidate)) bin_folders.push_back(std::move(candidate));
     }
   }

@@ -4,9 +4,9 @@
 #include <memory>
 #include <set>
 
-#include "commands/files/path_text.h"
 #include "commands/texlive/texlive_candidates.h"
 #include "commands/texlive/texlive_probe.h"
+#include "platform/path_join.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
@@ -17,7 +17,7 @@ struct FreeDeleter {
 };
 
 std::string pdflatex_in(const std::string& folder) {
-  return files::join_path_text(folder, "pdflatex");
+  return platform::join_path(folder, "pdflatex");
 }
 
 // The folder as the file system knows it: absolute, links resolved. Two

@@ -7,6 +7,7 @@
 
 #include "commands/files/path_text.h"
 #include "commands/files/unicode_lowercase.h"
+#include "platform/path_join.h"
 #include "platform/process_output.h"
 #include "platform/utf8.h"
 
@@ -46,7 +47,7 @@ std::optional<std::string> pdflatex_version(const std::string& program) {
 std::vector<std::string> list_engines(const std::string& bin_folder) {
   std::vector<std::string> engines;
   for (const auto engine : kEngines) {
-    if (is_program_file(files::join_path_text(bin_folder, engine))) engines.emplace_back(engine);
+    if (is_program_file(platform::join_path(bin_folder, engine))) engines.emplace_back(engine);
   }
   return engines;
 }
