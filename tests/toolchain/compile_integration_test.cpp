@@ -131,6 +131,9 @@ class CompileIntegration : public ::testing::Test {
   std::unique_ptr<lumeno::testing::TestApp> app_;
 };
 
+// Runs that install packages; these tests run alone (see tests/CMakeLists.txt).
+using CompileInstallingPackages = CompileIntegration;
+
 void expect_one_final_message_last(const std::vector<Json>& messages) {
   ASSERT_FALSE(messages.empty());
   EXPECT_EQ(std::ranges::count_if(messages, MessageLog::is_final), 1);
@@ -215,7 +218,7 @@ TEST_F(CompileIntegration, DocumentWithAnErrorFinishesFalseWithItsPdf) {
   }));
 }
 
-TEST_F(CompileIntegration, MissingPackageIsInstalledAndTheCompileRetried) {
+TEST_F(CompileInstallingPackages, MissingPackageIsInstalledAndTheCompileRetried) {
   TlmgrHome home;
   use_environment(home.environment());
   project_.write("main.tex",
@@ -303,7 +306,7 @@ TEST_F(CompileIntegration, StoppingAnEndlessDocumentLeavesNoEngine) {
   EXPECT_TRUE(app_->states.compile.engine_process->empty());
 }
 
-TEST_F(CompileIntegration, StoppingInAnyStepFinishesFalse) {
+TEST_F(CompileInstallingPackages, StoppingInAnyStepFinishesFalse) {
   const auto started = project_.path() / "step-started";
   const auto first_done = project_.path() / "first-pass-done";
   project_.write("refs.bib", kReferences);
@@ -491,8 +494,12 @@ TEST_F(CompileIntegration, CommandRowsThroughTheDispatcher) {
     const auto messages = channel->messages();
     return !messages.empty() && messages.back().starts_with("{\"type\":\"Finished\"");
   }));
-  EXPECT_EQ(channel->messages().back(),
-            R"j({"type":"Finished","success":true,"pdf_path":")j" + build_path("main.pdf") + "\"}");
+  const auto messages = channel->messages();
+  std::string run;
+  for (const auto& message : messages) run += message + "\n";
+  EXPECT_EQ(messages.back(),
+            R"j({"type":"Finished","success":true,"pdf_path":")j" + build_path("main.pdf") + "\"}")
+      << run;
 
   arguments.erase("engine");
   dispatcher.invoke(CallRequest("compile_latex", arguments, book.responder("no engine")));

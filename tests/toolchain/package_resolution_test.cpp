@@ -106,6 +106,9 @@ class PackageResolutionWithTlmgr : public ::testing::Test {
   ScratchFolder project_;
 };
 
+// Installs that succeed; these tests run alone (see tests/CMakeLists.txt).
+using PackageResolutionInstallingPackages = PackageResolutionWithTlmgr;
+
 TEST_F(PackageResolutionWithTlmgr, SearchFindsThePackageOfAFileElseTheStemIsOffered) {
   EXPECT_EQ(resolve_package_for_file(setup(), "lumenodemo.sty"), "lumenodemo");
   EXPECT_EQ(resolve_package_task(setup(), "lumenodemo.sty"), "lumenodemo");
@@ -116,7 +119,7 @@ TEST_F(PackageResolutionWithTlmgr, SearchFindsThePackageOfAFileElseTheStemIsOffe
   EXPECT_EQ(resolve_package_task(setup(), "-evil.sty"), std::nullopt);
 }
 
-TEST_F(PackageResolutionWithTlmgr, InstalledPackageIsFoundByKpsewhichAfterwards) {
+TEST_F(PackageResolutionInstallingPackages, InstalledPackageIsFoundByKpsewhichAfterwards) {
   EXPECT_FALSE(confirm_file_found(setup(), "lumenodemo.sty", project_.text()));
   const auto installed = install_package_task(setup(), "lumenodemo", "lumenodemo.sty",
                                               project_.text());

@@ -229,9 +229,18 @@ class TexLiveInstallTest : public ::testing::Test {
     auto started = install_texlive(channel, app.states.install, app.handle);
     EXPECT_TRUE(started) << started.error();
     auto recording = app.channels.channel(channel_id);
+    // The installer's last lines can arrive after the final message.
     EXPECT_TRUE(wait_until([&] {
-      auto messages = recording->messages();
-      return !messages.empty() && is_final(messages.back());
+      const auto messages = recording->messages();
+      const auto has = [&](const std::string& message) {
+        return std::ranges::find(messages, message) != messages.end();
+      };
+      const bool installer_ended = !has(progress("installer started")) ||
+                                   has(progress("installer done")) ||
+                                   std::ranges::any_of(messages, [](const std::string& m) {
+                                     return m.find("CHECK FAILED") != std::string::npos;
+                                   });
+      return std::ranges::any_of(messages, is_final) && installer_ended;
     }));
     return recording->messages();
   }

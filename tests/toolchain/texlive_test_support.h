@@ -88,7 +88,8 @@ inline std::string compile_with_synctex(const std::string& folder) {
   const auto output = platform::run_to_end(spec, std::chrono::seconds(60));
   EXPECT_TRUE(output && !output->timed_out) << (output ? output->stdout_bytes : output.error());
   const std::string pdf = folder + "/build/main.pdf";
-  EXPECT_TRUE(std::filesystem::exists(pdf)) << "pdflatex made no PDF";
+  EXPECT_TRUE(std::filesystem::exists(pdf))
+      << "pdflatex made no PDF: " << (output ? output->stdout_bytes + output->stderr_bytes : "");
   return pdf;
 }
 
