@@ -5,7 +5,9 @@ import react from "@vitejs/plugin-react";
 // must be a file of its own (no data: URLs), and nothing may come from the network.
 export default defineConfig({
   plugins: [react()],
-  base: "./",
+  // Absolute asset paths: the page is also the answer for unknown paths, where
+  // relative ones would point into a folder that does not exist.
+  base: "/",
   build: {
     outDir: "dist",
     assetsInlineLimit: 0,

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 packages=(
   # build
   g++ make cmake ninja-build pkg-config
-  nlohmann-json3-dev libcurl4-openssl-dev libsecret-1-dev libarchive-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libsecret-1-dev libarchive-dev libbrotli-dev
   # tests: GoogleTest, a session bus with a secret store, TLS for stand-in servers
   libgtest-dev libgmock-dev dbus gnome-keyring openssl python3
   # tests: the TeX toolchain as users have it, and real language servers
@@ -16,6 +16,8 @@ packages=(
   texlive-xetex biber efm-langserver chktex
   # the TeX Live installer's download is checked with gpgv; tests make keys with gnupg
   gpgv gnupg
+  # the window: WebKitGTK; its end-to-end tests drive it with WebKitWebDriver on Xvfb
+  libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth dbus-x11 x11-utils
 )
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

@@ -23,6 +23,13 @@ std::optional<std::filesystem::path> config_home(const Environment& environment)
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> data_home(const Environment& environment) {
+  // As for the config folder, a relative XDG_DATA_HOME must be ignored.
+  if (auto configured = absolute_variable(environment, "XDG_DATA_HOME")) return configured;
+  if (auto home = home_dir(environment)) return *home / ".local" / "share";
+  return std::nullopt;
+}
+
 std::optional<std::filesystem::path> documents_dir(const Environment& environment) {
   if (auto home = home_dir(environment)) return *home / "Documents";
   return std::nullopt;

@@ -18,6 +18,10 @@ std::optional<std::filesystem::path> home_dir(const Environment& environment);
 // $XDG_CONFIG_HOME, else $HOME/.config: where per-user settings live.
 std::optional<std::filesystem::path> config_home(const Environment& environment);
 
+// $XDG_DATA_HOME, else $HOME/.local/share: where per-user data files (such as
+// desktop entries) live.
+std::optional<std::filesystem::path> data_home(const Environment& environment);
+
 // $HOME/Documents.
 std::optional<std::filesystem::path> documents_dir(const Environment& environment);
 

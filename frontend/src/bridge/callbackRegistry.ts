@@ -1,0 +1,51 @@
+import type { LumenoIpc } from "./types";
+
+// Ids stay within the positive range of a signed 32-bit integer, which every
+// reader of a channel handle takes.
+const MAX_ID = 0x7fffffff;
+
+/**
+ * Makes the callback table the back end delivers channel messages through.
+ * A delivery never throws back into the window layer: it calls deliver() for
+ * one message after another, and a fault in one callback (or one message that
+ * is not JSON) must not stop the messages behind it. Such faults are passed to
+ * `report` instead.
+ */
+export function createCallbackRegistry(
+  report: (error: unknown) => void = (error) => console.error("Channel message not delivered:", error),
+): LumenoIpc {
+  const callbacks = new Map<number, (message: unknown) => void>();
+  let lastId = 0;
+
+  return {
+    register(callback) {
+      do {
+        lastId = lastId >= MAX_ID ? 1 : lastId + 1;
+      } while (callbacks.has(lastId));
+      callbacks.set(lastId, callback);
+      return lastId;
+    },
+
+    unregister(id) {
+      callbacks.delete(id);
+    },
+
+    deliver(id, message) {
+      // A channel closed by the page may still have messages on their way.
+      const callback = callbacks.get(id);
+      if (callback === undefined) return;
+      let value: unknown;
+      try {
+        value = JSON.parse(message);
+      } catch (error) {
+        report(error);
+        return;
+      }
+      try {
+        callback(value);
+      } catch (error) {
+        report(error);
+      }
+    },
+  };
+}

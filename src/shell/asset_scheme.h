@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "assets/asset_table.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace lumeno::shell {
+
+// Serves the application's own origin (kAppScheme) from the embedded table.
+// Every response carries `content_security_policy`: workers take their policy
+// from their own script's response, so the page's alone would not cover them.
+class AssetScheme {
+ public:
+  AssetScheme(const assets::AssetTable& table, std::string content_security_policy)
+      : table_(table), policy_(std::move(content_security_policy)) {}
+  AssetScheme(const AssetScheme&) = delete;
+  AssetScheme& operator=(const AssetScheme&) = delete;
+
+  // The scheme stays registered for the context's life; this object must
+  // outlive the context's last request.
+  void register_with(WebKitWebContext* context);
+
+ private:
+  static void on_request(void* request, void* self);
+
+  const assets::AssetTable& table_;
+  std::string policy_;
+};
+
+// The policy for pages of the application: scripts, styles, fonts and
+// workers from the application's own origin only, no inline script, no
+// plug-ins or frames; connections to our origin and the product service.
+std::string app_content_security_policy(const std::string& service_origin);
+
+}  // namespace lumeno::shell

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+
+#include "context/app_context.h"
+
+typedef struct _GtkApplication GtkApplication;
+typedef struct _GtkWindow GtkWindow;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+namespace lumeno::shell {
+
+// The window "main" and its web view, made from the context's window
+// description. The view only ever shows pages of the application's own
+// origin: other navigations are refused, and links the page opens in a new
+// window go to the default program when the open pattern admits them.
+class MainWindow {
+ public:
+  struct Hooks {
+    // A new document was committed in the view (the page was replaced).
+    std::function<void()> page_replaced;
+    // The window is being destroyed.
+    std::function<void()> closed;
+  };
+
+  // `controlled_by_automation` is fixed for the view's life (WebKit decides it
+  // at construction).
+  MainWindow(GtkApplication* application, const context::WindowConfig& config,
+             const context::AppContext& app_context, WebKitWebContext* web_context,
+             bool controlled_by_automation, Hooks hooks);
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  GtkWindow* window() const { return window_; }
+  WebKitWebView* view() const { return view_; }
+  WebKitUserContentManager* content_manager() const { return content_manager_; }
+
+  void load_start_page();
+  void present();
+
+ private:
+  static int on_decide_policy(WebKitWebView* view, void* decision, int type, void* self);
+  static void on_load_changed(WebKitWebView* view, int event, void* self);
+  static void on_destroy(GtkWindow* window, void* self);
+
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_manager_ = nullptr;
+  Hooks hooks_;
+};
+
+}  // namespace lumeno::shell

@@ -1,0 +1,70 @@
+#include "shell/page_bridge.h"
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string>
+
+#include "lib/json.h"
+#include "shell/app_origin.h"
+#include "shell/page_responder.h"
+
+namespace lumeno::shell {
+namespace {
+
+struct GFreeDeleter {
+  void operator()(char* text) const { g_free(text); }
+};
+
+// {cmd, args} out of the posted value; args defaults to an empty object.
+std::optional<std::pair<std::string, Json>> read_call(JSCValue* value) {
+  std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_json(value, 0));
+  if (!text) return std::nullopt;
+  Json message = Json::parse(text.get(), nullptr, /*allow_exceptions=*/false);
+  if (!message.is_object()) return std::nullopt;
+  const auto command = message.find("cmd");
+  if (command == message.end() || !command->is_string()) return std::nullopt;
+  Json arguments = Json::object();
+  if (const auto found = message.find("args"); found != message.end() && !found->is_null()) {
+    arguments = *found;
+  }
+  return std::pair{command->get<std::string>(), std::move(arguments)};
+}
+
+}  // namespace
+
+void PageBridge::connect(WebKitUserContentManager* manager, WebKitWebView* view) {
+  view_ = view;
+  webkit_user_content_manager_register_script_message_handler_with_reply(
+      manager, kBridgeHandlerName, nullptr);
+  const std::string signal =
+      std::string("script-message-with-reply-received::") + kBridgeHandlerName;
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(&PageBridge::on_message), this);
+}
+
+int PageBridge::on_message(WebKitUserContentManager*, void* value_pointer, void* reply_pointer,
+                           void* self_pointer) {
+  auto& self = *static_cast<PageBridge*>(self_pointer);
+  auto* value = static_cast<JSCValue*>(value_pointer);
+  auto* reply = static_cast<WebKitScriptMessageReply*>(reply_pointer);
+
+  // Navigation never leaves our origin, but a call is still checked against
+  // the page that is showing: the bridge can write and delete any file.
+  const char* uri = webkit_web_view_get_uri(self.view_);
+  if (uri == nullptr || !is_app_origin_uri(uri)) {
+    webkit_script_message_reply_return_error_message(
+        reply, "Calls are accepted only from the application's own pages");
+    return TRUE;
+  }
+  auto call = read_call(value);
+  if (!call) {
+    webkit_script_message_reply_return_error_message(
+        reply, "A call must be an object with a command name in `cmd`");
+    return TRUE;
+  }
+  auto responder = make_page_responder(self.ui_, reply, jsc_value_get_context(value));
+  self.route_(CallRequest(std::move(call->first), std::move(call->second), std::move(responder)));
+  return TRUE;
+}
+
+}  // namespace lumeno::shell

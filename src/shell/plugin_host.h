@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "context/app_context.h"
+#include "lib/app_handle.h"
+#include "lib/call_request.h"
+#include "shell/page_events.h"
+
+typedef struct _GtkWindow GtkWindow;
+
+namespace lumeno::shell {
+
+// What the plugin commands act on. GTK thread only.
+struct PluginHost {
+  const context::AppContext& context;
+  AppHandle& app;
+  PageEvents& events;
+  // The window "main"; null before it is created and after it is gone.
+  GtkWindow* main_window = nullptr;
+  // Ends the event loop and starts the program anew.
+  std::function<void()> restart;
+};
+
+// Where a call came from, for the permission check.
+struct CallSource {
+  bool app_origin;
+  std::string window_label;
+};
+
+// Answers a "plugin:<plugin>|<command>" call on the GTK thread: refused with
+// "Command {name} not allowed by ACL" unless the main window's capability
+// allows it for this source; an allowed command that this program does not
+// implement answers "Command {name} not found".
+void handle_plugin_call(PluginHost& host, CallRequest request, const CallSource& source);
+
+}  // namespace lumeno::shell

@@ -1,0 +1,77 @@
+// Calls from the page through the real bridge: answers, errors and the
+// window's capability.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { callCommand, startApp, waitFor, xWindowNames } from './support/app.js';
+
+describe('calls from the page', () => {
+  let driver;
+  before(async () => {
+    driver = await startApp();
+  });
+  after(async () => {
+    await driver?.quit();
+  });
+
+  const cases = [
+    {
+      name: 'a command resolves with its JSON result',
+      cmd: 'load_project_config',
+      args: { projectRoot: '/nonexistent-dir' },
+      resolves: { engine: 'pdflatex', main_file: 'main.tex', auto_compile: false },
+    },
+    {
+      name: 'an argument keeps its JSON type on the way in',
+      cmd: 'load_project_config',
+      args: { projectRoot: 42 },
+      rejectsStartingWith: 'Invalid argument `projectRoot` for command load_project_config: ',
+    },
+    {
+      name: 'an unknown command is not found',
+      cmd: 'no_such_command',
+      args: {},
+      rejects: 'Command no_such_command not found',
+    },
+    {
+      name: 'a plugin command outside the capability is refused',
+      cmd: 'plugin:window|set_focus',
+      args: {},
+      rejects: 'Command plugin:window|set_focus not allowed by ACL',
+    },
+    { name: 'the app version is answered', cmd: 'plugin:app|version', args: {}, resolves: '0.5.0' },
+    { name: 'the app name is answered', cmd: 'plugin:app|name', args: {}, resolves: 'Lumeno' },
+  ];
+
+  for (const c of cases) {
+    it(`${c.name} (${c.cmd})`, async () => {
+      const outcome = await callCommand(driver, c.cmd, c.args);
+      if ('resolves' in c) {
+        assert.deepEqual(outcome, { ok: true, value: c.resolves });
+      } else if ('rejects' in c) {
+        assert.deepEqual(outcome, { ok: false, error: c.rejects });
+      } else {
+        assert.equal(outcome.ok, false, `resolved with ${JSON.stringify(outcome.value)}`);
+        assert.ok(outcome.error.startsWith(c.rejectsStartingWith), outcome.error);
+      }
+    });
+  }
+
+  it('renames the window through plugin:window|set_title', async () => {
+    const set = await callCommand(driver, 'plugin:window|set_title', { label: 'main', value: 'Renamed' });
+    assert.deepEqual(set, { ok: true, value: null });
+
+    // Reading the title back is allowed but need not exist.
+    const read = await callCommand(driver, 'plugin:window|title', {});
+    if (read.ok) {
+      assert.equal(read.value, 'Renamed');
+    } else {
+      assert.equal(read.error, 'Command plugin:window|title not found');
+    }
+    // The X window is where the title shows; the page's own title stays.
+    await waitFor(async () => (await xWindowNames()).includes('Renamed'), {
+      timeoutMs: 2000,
+      what: 'a top-level X window named "Renamed"',
+    });
+    assert.equal(await driver.getTitle(), 'Lumeno');
+  });
+});

@@ -1,0 +1,157 @@
+// Starting the real Lumeno under WebKitWebDriver and talking to its page.
+// run.sh sets the environment: the binary, the driver's address, a private
+// display, session bus and HOME.
+import { execFile } from 'node:child_process';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { promisify } from 'node:util';
+import webdriver from 'selenium-webdriver';
+
+const { Builder, Capabilities } = webdriver;
+
+export const APP_ORIGIN = 'lumeno-app://localhost';
+export const APP_BUS_NAME = 'app.lumeno.desktop';
+
+function required(name) {
+  const value = process.env[name];
+  if (!value) {
+    throw new Error(`${name} is not set: run these tests through tests/e2e/run.sh <path-to-lumeno>`);
+  }
+  return value;
+}
+
+export function lumenoBinary() {
+  return required('LUMENO_BIN');
+}
+
+// Polls `probe` until it returns something other than undefined/false.
+export async function waitFor(probe, { timeoutMs = 5000, intervalMs = 50, what = 'condition' } = {}) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    last = await probe();
+    if (last !== undefined && last !== false) return last;
+    if (Date.now() >= deadline) throw new Error(`timed out after ${timeoutMs} ms waiting for ${what}`);
+    await sleep(intervalMs);
+  }
+}
+
+// Starts an automation-controlled Lumeno and waits until its start page has
+// loaded. The caller quits the returned driver, which closes the window.
+export async function startApp() {
+  const capabilities = new Capabilities({
+    browserName: 'Lumeno',
+    'webkitgtk:browserOptions': { binary: lumenoBinary(), args: ['--automation'] },
+  });
+  const driver = await new Builder()
+    .usingServer(required('LUMENO_WEBDRIVER_URL'))
+    .withCapabilities(capabilities)
+    .build();
+  try {
+    await driver.manage().setTimeouts({ script: 10000 });
+    await waitFor(
+      () =>
+        driver.executeScript(
+          'return location.href.startsWith(arguments[0] + "/") && document.readyState === "complete"',
+          APP_ORIGIN,
+        ),
+      { timeoutMs: 15000, what: `the start page under ${APP_ORIGIN} to finish loading` },
+    );
+  } catch (error) {
+    await driver.quit().catch(() => {});
+    throw error;
+  }
+  return driver;
+}
+
+// Calls a back-end command the way the page does. Resolves with
+// { ok: true, value } or { ok: false, error } where error is the plain text the
+// back end rejected with (WebKit may hand it over as an Error or a string).
+const CALL_SCRIPT = `
+  const [cmd, args, done] = arguments;
+  const text = (e) => (e !== null && typeof e === 'object' && typeof e.message === 'string' ? e.message : String(e));
+  let pending;
+  try {
+    pending = window.webkit.messageHandlers.lumeno.postMessage({ cmd, args });
+  } catch (e) {
+    done({ ok: false, error: 'postMessage threw: ' + text(e) });
+    return;
+  }
+  Promise.resolve(pending).then(
+    (value) => done({ ok: true, value: value === undefined ? null : value }),
+    (e) => done({ ok: false, error: text(e) }),
+  );
+`;
+
+export function callCommand(driver, cmd, args = {}) {
+  return driver.executeAsyncScript(CALL_SCRIPT, cmd, args);
+}
+
+// Starts listening to an application event the way the client does: a channel
+// whose callback keeps every message in window[store], then
+// "plugin:event|listen". When the front end has not installed its channel
+// registry, a minimal one of the same shape is put in its place, so the back
+// end's deliveries are observed either way. Resolves with the listen call's
+// outcome ({ ok, value: eventId } or { ok: false, error }).
+const LISTEN_SCRIPT = `
+  const [event, store, done] = arguments;
+  if (!window.__LUMENO_IPC__) {
+    const callbacks = new Map();
+    let next = 1;
+    window.__LUMENO_IPC__ = {
+      deliver(id, message) {
+        const callback = callbacks.get(id);
+        if (callback) callback(JSON.parse(message));
+      },
+      register(callback) {
+        const id = next++;
+        callbacks.set(id, callback);
+        return id;
+      },
+      unregister(id) {
+        callbacks.delete(id);
+      },
+    };
+  }
+  window[store] = [];
+  const channel = window.__LUMENO_IPC__.register((message) => window[store].push(message));
+  const text = (e) => (e !== null && typeof e === 'object' && typeof e.message === 'string' ? e.message : String(e));
+  window.webkit.messageHandlers.lumeno
+    .postMessage({
+      cmd: 'plugin:event|listen',
+      args: { event, target: { kind: 'Any' }, handler: '__lumeno_channel__:' + channel },
+    })
+    .then(
+      (value) => done({ ok: true, value }),
+      (e) => done({ ok: false, error: text(e) }),
+    );
+`;
+
+export function listenToEvent(driver, event, store) {
+  return driver.executeAsyncScript(LISTEN_SCRIPT, event, store);
+}
+
+export function receivedMessages(driver, store) {
+  return driver.executeScript('return window[arguments[0]] || []', store);
+}
+
+const run = promisify(execFile);
+
+// Whether some process owns the application's name on the session bus (the
+// primary instance that later starts hand their links to).
+export async function busNameHasOwner(name = APP_BUS_NAME) {
+  const { stdout } = await run('dbus-send', [
+    '--session',
+    '--print-reply',
+    '--dest=org.freedesktop.DBus',
+    '/org/freedesktop/DBus',
+    'org.freedesktop.DBus.NameHasOwner',
+    `string:${name}`,
+  ]);
+  return /boolean true/.test(stdout);
+}
+
+// Names of the X display's top-level windows, from xwininfo's tree listing.
+export async function xWindowNames() {
+  const { stdout } = await run('xwininfo', ['-root', '-tree']);
+  return [...stdout.matchAll(/^\s+0x[0-9a-f]+ "((?:[^"\\]|\\.)*)"/gm)].map((m) => m[1]);
+}
