@@ -38,16 +38,23 @@ GApplication* new_automation_application(const std::string& id) {
 }
 
 // Gives the name up before the program starts anew, so the new process finds
-// it free instead of handing itself over to the one that is ending.
-void release_single_instance_name(GApplication* application, const std::string& id) {
-  GDBusConnection* bus = g_application_get_dbus_connection(application);
-  if (bus == nullptr) return;
+// it free instead of handing itself over to the one that is ending. The
+// application may have sent its own release already without waiting for it;
+// this call's answer comes after that one is done either way (the bus
+// handles one connection's messages in order).
+void release_single_instance_name(const std::string& id) {
   GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus == nullptr) {
+    g_clear_error(&error);  // no session bus: there is no name to give up
+    return;
+  }
   GVariant* reply = g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
       g_variant_new("(s)", id.c_str()), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000,
       nullptr, &error);
   if (reply != nullptr) g_variant_unref(reply);
+  g_object_unref(bus);
   if (error != nullptr) {
     std::fprintf(stderr, "Could not release %s before restarting: %s\n", id.c_str(),
                  error->message);
@@ -84,7 +91,7 @@ ShellOutcome DesktopShell::run(int argc, char** argv) {
   ShellOutcome outcome;
   outcome.exit_status = g_application_run(application_, argc, argv);
   if (restart_requested_) {
-    release_single_instance_name(application_, id);
+    release_single_instance_name(id);
     outcome.restart = true;
   }
   return outcome;

@@ -150,6 +150,36 @@ export async function busNameHasOwner(name = APP_BUS_NAME) {
   return /boolean true/.test(stdout);
 }
 
+// The unique bus name of whoever owns `name` now, or null.
+export async function busNameOwner(name = APP_BUS_NAME) {
+  try {
+    const { stdout } = await run('dbus-send', [
+      '--session',
+      '--print-reply',
+      '--dest=org.freedesktop.DBus',
+      '/org/freedesktop/DBus',
+      'org.freedesktop.DBus.GetNameOwner',
+      `string:${name}`,
+    ]);
+    return stdout.match(/string "([^"]+)"/)?.[1] ?? null;
+  } catch {
+    return null; // no owner: the bus answers with an error
+  }
+}
+
+// The process id behind a unique bus name.
+export async function busConnectionPid(uniqueName) {
+  const { stdout } = await run('dbus-send', [
+    '--session',
+    '--print-reply',
+    '--dest=org.freedesktop.DBus',
+    '/org/freedesktop/DBus',
+    'org.freedesktop.DBus.GetConnectionUnixProcessID',
+    `string:${uniqueName}`,
+  ]);
+  return Number(stdout.match(/uint32 (\d+)/)[1]);
+}
+
 // Names of the X display's top-level windows, from xwininfo's tree listing.
 export async function xWindowNames() {
   const { stdout } = await run('xwininfo', ['-root', '-tree']);

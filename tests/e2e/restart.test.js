@@ -1,0 +1,54 @@
+// "plugin:process|restart" starts the program anew as a first start: the new
+// process takes the single-instance name again and opens its window, rather
+// than handing itself over to the instance that is ending.
+import assert from 'node:assert/strict';
+import { after, describe, it } from 'node:test';
+import { busConnectionPid, busNameHasOwner, busNameOwner, startApp, waitFor, xWindowNames } from './support/app.js';
+
+describe('restart', () => {
+  let driver;
+  let restartedPid = null;
+  after(async () => {
+    // The session ends with the old process; the restarted one is ours to stop.
+    await driver?.quit().catch(() => {});
+    if (restartedPid !== null) {
+      try {
+        process.kill(restartedPid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
+    }
+  });
+
+  it('comes back as the instance that owns the name, with its window', async () => {
+    await waitFor(async () => !(await busNameHasOwner()), {
+      timeoutMs: 5000,
+      what: 'earlier Lumeno instances to leave the session bus',
+    });
+    driver = await startApp();
+    const before = await busNameOwner();
+    assert.ok(before, 'the first start does not own app.lumeno.desktop');
+
+    // The answer may not come back, nor the driver's: the page and the
+    // session go with the old process.
+    await driver
+      .executeScript(
+        "window.webkit.messageHandlers.lumeno.postMessage({cmd: 'plugin:process|restart', args: {}}).catch(() => {});",
+      )
+      .catch(() => {});
+
+    let after = null;
+    await waitFor(
+      async () => {
+        after = await busNameOwner();
+        return after !== null && after !== before;
+      },
+      { timeoutMs: 15000, what: 'the restarted program to own app.lumeno.desktop' },
+    );
+    restartedPid = await busConnectionPid(after);
+    await waitFor(async () => (await xWindowNames()).includes('Lumeno'), {
+      timeoutMs: 10000,
+      what: 'the restarted program to show its window',
+    });
+  });
+});
