@@ -37,18 +37,9 @@ std::expected<std::optional<std::string>, std::string> read_settings_text(
 
 std::expected<void, std::string> create_settings_folder(const std::filesystem::path& folder,
                                                         unsigned mode) {
-  // The current folder: nothing to create.
-  if (folder.empty()) return {};
-  std::filesystem::path partial;
-  for (const auto& part : folder) {
-    partial /= part;
-    if (::mkdir(partial.c_str(), static_cast<mode_t>(mode)) == 0 || errno == EEXIST) continue;
-    return os_failure();
+  if (auto created = platform::create_folders(folder, mode); !created) {
+    return os_failure(created.error().error);
   }
-  struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0) return os_failure();
-  // Something else already has the folder's name.
-  if (!S_ISDIR(status.st_mode)) return os_failure(EEXIST);
   return {};
 }
 

@@ -8,7 +8,9 @@ namespace lumeno {
 
 TaskPool::TaskPool(Options options) : options_(options) {}
 
-TaskPool::~TaskPool() {
+TaskPool::~TaskPool() { shutdown(); }
+
+void TaskPool::shutdown() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;

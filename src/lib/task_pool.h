@@ -37,6 +37,12 @@ class TaskPool {
 
   void spawn(std::move_only_function<void()> task);
 
+  // Lets every started and queued task finish and joins the workers, as the
+  // destructor does; for an owner whose tasks borrow objects that go before
+  // the pool. A task spawned afterwards still runs, on a worker that ends
+  // with it.
+  void shutdown();
+
   // Workers alive now (for tests and the benchmark).
   std::size_t worker_count();
 

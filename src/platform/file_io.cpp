@@ -50,4 +50,19 @@ std::expected<void, int> write_whole_file(const std::string& path, std::string_v
   return {};
 }
 
+std::expected<void, FolderError> create_folders(const std::filesystem::path& folder,
+                                                unsigned mode) {
+  if (folder.empty()) return {};
+  std::filesystem::path partial;
+  for (const auto& part : folder) {
+    partial /= part;
+    if (::mkdir(partial.c_str(), static_cast<mode_t>(mode)) == 0 || errno == EEXIST) continue;
+    return std::unexpected(FolderError{partial, errno});
+  }
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) return std::unexpected(FolderError{folder, errno});
+  if (!S_ISDIR(status.st_mode)) return std::unexpected(FolderError{folder, EEXIST});
+  return {};
+}
+
 }  // namespace lumeno::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,17 @@ std::expected<void, int> write_all(int fd, std::string_view bytes);
 // Creates the file (0666 less the umask) or empties it, then writes every
 // byte. The error is an errno value.
 std::expected<void, int> write_whole_file(const std::string& path, std::string_view bytes);
+
+// Where making a folder failed: the folder on the way and the errno value.
+struct FolderError {
+  std::filesystem::path folder;
+  int error;
+};
+
+// Creates `folder` and its missing parents, new ones with `mode` (less the
+// umask). A folder that exists already is fine; anything else with its name
+// fails with EEXIST. An empty path is the current folder: nothing to do.
+std::expected<void, FolderError> create_folders(const std::filesystem::path& folder,
+                                                unsigned mode);
 
 }  // namespace lumeno::platform

@@ -35,19 +35,11 @@ std::unexpected<std::string> failure(std::string_view what, const std::filesyste
   return failure(std::string(what) + " " + path.string() + ": " + os_error_text(error_number));
 }
 
-// Creates the folder and its missing parents; new ones are private to the
-// user, as the XDG rules ask.
+// New folders are private to the user, as the XDG rules ask.
 std::expected<void, std::string> create_folder(const std::filesystem::path& folder) {
-  std::filesystem::path partial;
-  for (const auto& part : folder) {
-    partial /= part;
-    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-      return failure("cannot create", partial, errno);
-    }
+  if (auto created = create_folders(folder, 0700); !created) {
+    return failure("cannot create", created.error().folder, created.error().error);
   }
-  struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0) return failure("cannot create", folder, errno);
-  if (!S_ISDIR(status.st_mode)) return failure("cannot create", folder, ENOTDIR);
   return {};
 }
 

@@ -68,12 +68,4 @@ void AssetScheme::on_request(void* request_pointer, void* self_pointer) {
   g_object_unref(response);
 }
 
-std::string app_content_security_policy(const std::string& service_origin) {
-  return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-         "img-src 'self' data: https:; font-src 'self'; connect-src 'self' " +
-         service_origin +
-         "; worker-src 'self'; object-src 'none'; frame-src 'none'; base-uri 'none'; "
-         "form-action 'none'";
-}
-
 }  // namespace lumeno::shell

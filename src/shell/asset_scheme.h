@@ -29,9 +29,4 @@ class AssetScheme {
   std::string policy_;
 };
 
-// The policy for pages of the application: scripts, styles, fonts and
-// workers from the application's own origin only, no inline script, no
-// plug-ins or frames; connections to our origin and the product service.
-std::string app_content_security_policy(const std::string& service_origin);
-
 }  // namespace lumeno::shell

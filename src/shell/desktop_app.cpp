@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "commands/auth/service_endpoint.h"
+#include "context/content_security_policy.h"
 #include "context/deep_links.h"
 #include "platform/url_scheme_registration.h"
 #include "shell/automation.h"
@@ -76,7 +77,8 @@ DesktopShell::DesktopShell(ShellParts parts, bool automation)
     : parts_(parts),
       automation_(automation),
       scheme_(parts.context.assets,
-              app_content_security_policy(auth::service_endpoint(parts.app.environment()).base_url)),
+              context::app_content_security_policy(
+                  auth::service_endpoint(parts.app.environment()).base_url)),
       bridge_(parts.ui, [this](CallRequest request) { route(std::move(request)); }),
       host_{parts.context, parts.app, parts.events, nullptr, [this] { request_restart(); }} {}
 
@@ -130,6 +132,7 @@ void DesktopShell::open_window() {
     parts_.events.clear();
   };
   hooks.closed = [this] {
+    bridge_.detach();
     parts_.page.detach();
     host_.main_window = nullptr;
   };

@@ -90,6 +90,10 @@ MainWindow::MainWindow(GtkApplication* application, const context::WindowConfig&
   gtk_widget_show_all(GTK_WIDGET(window_));
 }
 
+MainWindow::~MainWindow() {
+  if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
 void MainWindow::load_start_page() { webkit_web_view_load_uri(view_, kStartPage); }
 
 void MainWindow::present() {

@@ -32,6 +32,9 @@ class MainWindow {
              bool controlled_by_automation, Hooks hooks);
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
+  // Destroys the window if it is still there, so no signal of it reaches
+  // this object afterwards.
+  ~MainWindow();
 
   GtkWindow* window() const { return window_; }
   WebKitWebView* view() const { return view_; }

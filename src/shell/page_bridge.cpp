@@ -50,7 +50,7 @@ int PageBridge::on_message(WebKitUserContentManager*, void* value_pointer, void*
 
   // Navigation never leaves our origin, but a call is still checked against
   // the page that is showing: the bridge can write and delete any file.
-  const char* uri = webkit_web_view_get_uri(self.view_);
+  const char* uri = self.view_ != nullptr ? webkit_web_view_get_uri(self.view_) : nullptr;
   if (uri == nullptr || !is_app_origin_uri(uri)) {
     webkit_script_message_reply_return_error_message(
         reply, "Calls are accepted only from the application's own pages");

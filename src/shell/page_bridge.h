@@ -29,6 +29,8 @@ class PageBridge {
   // Registers the handler; the manager and the view must outlive nothing of
   // ours (both belong to the window, which this bridge outlives).
   void connect(WebKitUserContentManager* manager, WebKitWebView* view);
+  // The view is gone: calls still in flight are refused.
+  void detach() { view_ = nullptr; }
 
  private:
   static int on_message(WebKitUserContentManager* manager, void* value, void* reply,

@@ -33,8 +33,8 @@ bool has_switch(int argc, char** argv, std::string_view name) {
 }
 
 // Everything of one run, built and torn down in order: the page's channels
-// and events outlive the states (the watcher emits through them), the task
-// pool ends before the states its tasks borrow.
+// and events outlive the states (the watcher emits through them), and the
+// pool's tasks end before the handle and the states they borrow.
 ShellOutcome run_application(int argc, char** argv) {
   const bool automation = has_switch(argc, argv, "--automation");
   const auto environment = platform::Environment::current();
@@ -71,6 +71,8 @@ ShellOutcome run_application(int argc, char** argv) {
   (void)stop_compilation(states.compile);
   (void)stop_install(states.install);
   (void)lsp_stop(states.lsp);
+  // Running calls borrow the handle, which goes before the pool.
+  tasks.shutdown();
   return outcome;
 }
 

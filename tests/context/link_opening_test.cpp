@@ -33,6 +33,11 @@ TEST(LinkOpening, OnlyWebMailAndTelephoneLinksLeaveTheWindow) {
       {"HTTPS://example.org", false, false},
       {" https://example.org", false, false},
       {"ftp://example.org/file", false, false},
+      // "." stops at a line break; what the page puts after it is its own.
+      {"https://a\nb", false, false},
+      {"https://ab\nc", true, true},
+      // Length is the page's to choose.
+      {"https://a" + std::string(1'000'000, 'x'), true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);

@@ -88,6 +88,10 @@ class RecordingEvents : public EventSink {
 struct TestApp {
   explicit TestApp(platform::Environment environment = {})
       : handle(states, tasks, events, channels, std::move(environment)) {}
+  // Tasks still running borrow the handle, which goes before the pool.
+  ~TestApp() { tasks.shutdown(); }
+  TestApp(const TestApp&) = delete;
+  TestApp& operator=(const TestApp&) = delete;
 
   // Sinks first: they must outlive the states (a watcher emits from its own
   // thread until destroyed) and the pool (tasks send on channels).

@@ -22,6 +22,15 @@ describe("callback registry", () => {
     expect(second).toEqual(["other"]);
   });
 
+  it("starts each page's ids elsewhere and wraps within the positive 32-bit range", () => {
+    const ids = new Set([1, 2, 3, 4, 5].map(() => createCallbackRegistry().register(() => {})));
+    expect(ids.size).toBeGreaterThan(1);
+
+    const registry = createCallbackRegistry(undefined, 0x7fffffff);
+    expect(registry.register(() => {})).toBe(0x7fffffff);
+    expect(registry.register(() => {})).toBe(1);
+  });
+
   it("drops messages for an unknown or unregistered id", () => {
     const report = vi.fn();
     const registry = createCallbackRegistry(report);

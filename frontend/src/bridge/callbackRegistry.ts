@@ -13,9 +13,13 @@ const MAX_ID = 0x7fffffff;
  */
 export function createCallbackRegistry(
   report: (error: unknown) => void = (error) => console.error("Channel message not delivered:", error),
+  // Each page starts its ids somewhere else: a message the back end still sends
+  // to a channel of the page before a reload must not land on a channel of the
+  // new page that happens to have the same id.
+  firstId: number = 1 + Math.floor(Math.random() * (MAX_ID - 1)),
 ): LumenoIpc {
   const callbacks = new Map<number, (message: unknown) => void>();
-  let lastId = 0;
+  let lastId = firstId - 1;
 
   return {
     register(callback) {
