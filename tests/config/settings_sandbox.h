@@ -107,7 +107,9 @@ class SettingsSandbox {
   std::string secret_id_;
   CommandTable table_{rows()};
   CommandDispatcher dispatcher_{table_, app.tasks, app.handle};
-  int next_call_ = 0;
+  // Calls may come from several threads at once (the concurrency tests): each
+  // must get an id of its own, or two callers would wait for one answer.
+  std::atomic<int> next_call_{0};
 };
 
 }  // namespace lumeno::testing
