@@ -21,10 +21,12 @@
 
 #include "commands/pdf/read_pdf_file.h"
 #include "lib/command_row.h"
+#include "run_timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using lumeno::bench::measure;
+using lumeno::bench::report;
 
 // A PDF's bytes are mostly compressed streams: uniformly spread values, so
 // the answer has the mix of one-, two- and three-digit numbers a real one has.
@@ -36,27 +38,6 @@ std::string make_pdf(const std::filesystem::path& folder, std::size_t size) {
   const std::string path = (folder / "bench.pdf").string();
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
   return path;
-}
-
-struct Figures {
-  double median_ms;
-  double max_ms;
-};
-
-Figures measure(int runs, const std::function<void()>& work) {
-  work();
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.back()};
-}
-
-void report(const char* what, const Figures& figures) {
-  std::printf("%-44s median %8.2f ms   max %8.2f ms\n", what, figures.median_ms, figures.max_ms);
 }
 
 std::vector<std::uint8_t> read_or_exit(const std::string& path) {

@@ -22,10 +22,12 @@
 #include "commands/files/get_project_files.h"
 #include "commands/files/read_directory.h"
 #include "lib/command_row.h"
+#include "run_timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using lumeno::bench::measure;
+using lumeno::bench::report;
 
 constexpr int kTopFolders = 40;
 constexpr int kSubfoldersEach = 49;  // 40 + 40 * 49 = 2,000 folders
@@ -68,27 +70,6 @@ std::string make_project() {
   }
   std::printf("generated %d files in %d folders under %s\n", files, folders, root.c_str());
   return root;
-}
-
-struct Figures {
-  double median_ms;
-  double max_ms;
-};
-
-Figures measure(int runs, const std::function<void()>& work) {
-  work();  // warm-up: fills the system's caches as an earlier listing would have
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = Clock::now();
-    work();
-    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return {times[times.size() / 2], times.back()};
-}
-
-void report(const char* what, const Figures& figures) {
-  std::printf("%-40s median %7.2f ms   max %7.2f ms\n", what, figures.median_ms, figures.max_ms);
 }
 
 template <typename Outcome>
