@@ -46,7 +46,9 @@ describe('restart', () => {
       { timeoutMs: 15000, what: 'the restarted program to own app.lumeno.desktop' },
     );
     restartedPid = await busConnectionPid(after);
-    await waitFor(async () => (await xWindowNames()).includes('Lumeno'), {
+    // The old window may vanish while the tree is read: such a reading counts
+    // as "not yet".
+    await waitFor(async () => (await xWindowNames().catch(() => [])).includes('Lumeno'), {
       timeoutMs: 10000,
       what: 'the restarted program to show its window',
     });
