@@ -1,10 +1,11 @@
-import { defineConfig } from "vite";
+import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
+import tailwindcss from "@tailwindcss/vite";
 
 // The build is embedded in the executable and served from memory: every asset
 // must be a file of its own (no data: URLs), and nothing may come from the network.
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), tailwindcss()],
   // Absolute asset paths: the page is also the answer for unknown paths, where
   // relative ones would point into a folder that does not exist.
   base: "/",
@@ -12,5 +13,8 @@ export default defineConfig({
     outDir: "dist",
     assetsInlineLimit: 0,
     emptyOutDir: true,
+  },
+  test: {
+    include: ["src/**/*.test.{ts,tsx}"],
   },
 });

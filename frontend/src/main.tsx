@@ -1,6 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "./styles/fonts.css";
+import "./styles/tailwind.css";
 import "./styles/theme.css";
 import "./bridge";
 import { App } from "./App";

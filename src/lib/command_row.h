@@ -17,6 +17,7 @@
 #include "lib/json.h"
 #include "lib/json_text.h"
 #include "lib/shell_messages.h"
+#include "platform/utf8.h"
 
 namespace lumeno {
 
@@ -29,6 +30,12 @@ std::expected<std::string, std::string> write_result(const Value& value) {
     return std::string("null");
   } else if constexpr (std::is_same_v<Value, JsonText>) {
     return value.text;
+  } else if constexpr (std::is_same_v<Value, std::string>) {
+    // A file's text can be megabytes: written straight, not through a JSON tree.
+    if (!platform::is_valid_utf8(value)) return to_compact_json(Json(value));
+    std::string text;
+    append_json_string(text, value);
+    return text;
   } else if constexpr (std::is_same_v<Value, Json> || std::is_same_v<Value, RecordJson>) {
     return to_compact_json(value);
   } else {

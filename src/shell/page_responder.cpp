@@ -5,6 +5,9 @@
 #include <string>
 #include <utility>
 
+#include "lib/json_text.h"
+#include "platform/utf8.h"
+
 namespace lumeno::shell {
 namespace {
 
@@ -30,25 +33,35 @@ class PageResponder final : public CallResponder {
       : ui_(ui), pending_(std::move(pending)) {}
 
   void resolve(std::string result_json) override {
-    ui_.post([pending = std::move(pending_), json = std::move(result_json)] {
-      JSCValue* value = jsc_value_new_from_json(pending->context, json.c_str());
-      if (value == nullptr) {
-        webkit_script_message_reply_return_error_message(pending->reply,
-                                                         "The answer could not be read");
-        return;
-      }
+    std::string envelope;
+    envelope.reserve(result_json.size() + 8);
+    envelope += "{\"ok\":";
+    envelope += result_json;
+    envelope += '}';
+    answer(std::move(envelope));
+  }
+
+  void reject(std::string message) override {
+    std::string envelope = "{\"error\":";
+    append_json_string(envelope, platform::to_valid_utf8(message));
+    envelope += '}';
+    answer(std::move(envelope));
+  }
+
+ private:
+  // The page gets every answer as one JSON text and parses it itself: WebKit's
+  // conversion of a structured value runs element by element on the GTK thread
+  // (seconds for a large folder tree, with every other answer waiting behind
+  // it) and loses the order of object keys. Rejections travel the same way, so
+  // a text holding a NUL byte reaches the page whole.
+  void answer(std::string envelope) {
+    ui_.post([pending = std::move(pending_), text = std::move(envelope)] {
+      JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
       webkit_script_message_reply_return_value(pending->reply, value);
       g_object_unref(value);
     });
   }
 
-  void reject(std::string message) override {
-    ui_.post([pending = std::move(pending_), text = std::move(message)] {
-      webkit_script_message_reply_return_error_message(pending->reply, text.c_str());
-    });
-  }
-
- private:
   UiQueue& ui_;
   std::unique_ptr<PendingReply> pending_;
 };

@@ -1,6 +1,9 @@
 // Calls from the page through the real bridge: answers, errors and the
 // window's capability.
 import assert from 'node:assert/strict';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { callCommand, startApp, waitFor, xWindowNames } from './support/app.js';
 
@@ -55,6 +58,27 @@ describe('calls from the page', () => {
       }
     });
   }
+
+  it('hands records over with their keys in declared order', async () => {
+    const folder = mkdtempSync(join(tmpdir(), 'lumeno-order-'));
+    try {
+      mkdirSync(join(folder, 'chapters'));
+      writeFileSync(join(folder, 'chapters', 'one.tex'), '');
+      writeFileSync(join(folder, 'main.tex'), '');
+      const tree = await callCommand(driver, 'read_directory', { path: folder });
+      assert.equal(tree.ok, true, tree.error);
+      const entryKeys = ['name', 'path', 'is_dir', 'children'];
+      assert.deepEqual(tree.value.map((entry) => Object.keys(entry)), [entryKeys, entryKeys]);
+      assert.deepEqual(Object.keys(tree.value[0].children[0]), entryKeys);
+      // Several calls, as the page's start-up makes them: each keeps the order.
+      for (let i = 0; i < 4; i += 1) {
+        const texlive = await callCommand(driver, 'detect_texlive', {});
+        assert.deepEqual(Object.keys(texlive.value), ['found', 'path', 'engines', 'version']);
+      }
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
 
   it('renames the window through plugin:window|set_title', async () => {
     const set = await callCommand(driver, 'plugin:window|set_title', { label: 'main', value: 'Renamed' });

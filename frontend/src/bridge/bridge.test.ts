@@ -18,7 +18,8 @@ async function loadBridge(backEnd: BackEnd = () => null, page: Partial<Window> =
       lumeno: {
         async postMessage(message) {
           sent.push(message as SentMessage);
-          return backEnd(message as SentMessage);
+          // The back end answers with one JSON text, as the window layer does.
+          return JSON.stringify({ ok: backEnd(message as SentMessage) ?? null });
         },
       },
     },
@@ -61,6 +62,22 @@ describe("invoke", () => {
       throw reason;
     });
     await expect(bridge.invoke("anything")).rejects.toBe(text);
+  });
+
+  it.each([
+    ["keeps the order of an object's keys", '{"ok":{"path":"/p","name":"p","is_dir":true}}', ["path", "name", "is_dir"]],
+    ["keeps a rejection text whole, NUL included", '{"error":"Failed to read a\\u0000b: gone"}', "Failed to read a\u0000b: gone"],
+    ["rejects an answer that is not an envelope", '{"value":1}', "The back end's answer could not be read"],
+    ["rejects an answer that is not JSON", "{", "The back end's answer could not be read"],
+  ])("reads the answer's JSON text: %s", async (_case, answer, expected) => {
+    vi.resetModules();
+    vi.stubGlobal("window", { webkit: { messageHandlers: { lumeno: { postMessage: async () => answer } } } });
+    const { invoke } = await import("./index");
+    const outcome = await invoke<Record<string, unknown>>("x").then(
+      (value) => Object.keys(value),
+      (reason: unknown) => reason,
+    );
+    expect(outcome).toEqual(expected);
   });
 
   it("rejects with a text when the page has no back end", async () => {

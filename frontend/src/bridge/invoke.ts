@@ -2,19 +2,39 @@
 export const CHANNEL_HANDLE_PREFIX = "__lumeno_channel__:";
 
 const NO_BACK_END = "The back end is not reachable from this page";
+const UNREADABLE_ANSWER = "The back end's answer could not be read";
 
 /**
  * Calls a back-end command. Resolves with the command's result; rejects with
  * the plain error text (a string), whatever form the rejection took on its way.
  */
 export async function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
+  let answer: unknown;
   try {
     const handler = window.webkit?.messageHandlers?.lumeno;
     if (handler === undefined) throw NO_BACK_END;
-    return (await handler.postMessage({ cmd, args: asJsonValue(args) })) as T;
+    answer = await handler.postMessage({ cmd, args: asJsonValue(args) });
   } catch (reason) {
     throw errorText(reason);
   }
+  return readAnswer(answer) as T;
+}
+
+// The back end answers every call with one JSON text, {"ok": result} or
+// {"error": text}, parsed here: a text crosses the process boundary in one
+// piece, where a structured value would be converted element by element.
+export function readAnswer(answer: unknown): unknown {
+  if (typeof answer !== "string") throw UNREADABLE_ANSWER;
+  let envelope: unknown;
+  try {
+    envelope = JSON.parse(answer);
+  } catch {
+    throw UNREADABLE_ANSWER;
+  }
+  if (typeof envelope !== "object" || envelope === null) throw UNREADABLE_ANSWER;
+  if ("error" in envelope) throw typeof envelope.error === "string" ? envelope.error : String(envelope.error);
+  if (!("ok" in envelope)) throw UNREADABLE_ANSWER;
+  return envelope.ok;
 }
 
 // The back end reads the arguments as JSON. Going through JSON here turns each

@@ -77,7 +77,18 @@ const CALL_SCRIPT = `
     return;
   }
   Promise.resolve(pending).then(
-    (value) => done({ ok: true, value: value === undefined ? null : value }),
+    (answer) => {
+      // Answers come as one JSON text: {"ok": result} or {"error": text}.
+      let envelope;
+      try {
+        envelope = JSON.parse(answer);
+      } catch (e) {
+        done({ ok: false, error: 'unreadable answer: ' + String(answer) });
+        return;
+      }
+      if ('error' in envelope) done({ ok: false, error: envelope.error });
+      else done({ ok: true, value: envelope.ok });
+    },
     (e) => done({ ok: false, error: text(e) }),
   );
 `;
@@ -121,7 +132,11 @@ const LISTEN_SCRIPT = `
       args: { event, target: { kind: 'Any' }, handler: '__lumeno_channel__:' + channel },
     })
     .then(
-      (value) => done({ ok: true, value }),
+      (answer) => {
+        const envelope = JSON.parse(answer);
+        if ('error' in envelope) done({ ok: false, error: envelope.error });
+        else done({ ok: true, value: envelope.ok });
+      },
       (e) => done({ ok: false, error: text(e) }),
     );
 `;
