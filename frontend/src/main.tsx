@@ -4,13 +4,13 @@ import "./styles/fonts.css";
 import "./styles/tailwind.css";
 import "./styles/theme.css";
 import "./bridge";
-import { App } from "./App";
+import { AppRoot } from "./app/AppRoot";
 
 const root = document.getElementById("root");
 if (root) {
   createRoot(root).render(
     <StrictMode>
-      <App />
+      <AppRoot />
     </StrictMode>,
   );
 }

@@ -1,0 +1,293 @@
+import { useCallback, useEffect, useRef, useState } from "react";
+import { Group, Panel, Separator } from "react-resizable-panels";
+import { useStore } from "zustand";
+import { onAppEvent } from "../api/events";
+import { createProject } from "../api/files";
+import { setWindowTitle } from "../api/shell";
+import { watchDirectory } from "../api/watcher";
+import { StatusBar, Toolbar, WelcomeScreen, type ProjectTemplateId } from "../features/chrome";
+import { createCompileStore, OutputPanel, type OutputTab } from "../features/compile";
+import { LatexEditor } from "../features/editor";
+import { createFileTreeStore, createOpenFilesStore, EditorTabs, FileExplorer } from "../features/files";
+import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
+import { useTheme } from "../features/theme";
+import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
+import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
+import { useAccount } from "./accountContext";
+import { useWorkspaceSettings } from "./useWorkspaceSettings";
+import { useWorkspaceShortcuts } from "./useWorkspaceShortcuts";
+
+/**
+ * The signed-in user's one screen: creates the stores, lays out the panes and
+ * passes values and callbacks between the views. It decides nothing about
+ * files, editing or compiling itself.
+ */
+export function Workspace() {
+  const account = useAccount();
+  const { resolvedTheme } = useTheme();
+  const settings = useWorkspaceSettings();
+  const [logVisible, setLogVisible] = useState(false);
+  const [outputTab, setOutputTab] = useState<OutputTab>("compile");
+  // The install run reports to the workspace through these; they read the
+  // latest settings callbacks when called.
+  const installHooks = useRef(settings);
+  installHooks.current = settings;
+  const [stores] = useState(() => ({
+    fileTree: createFileTreeStore(),
+    openFiles: createOpenFilesStore(),
+    compile: createCompileStore(),
+    texLive: createTexLiveInstallStore({
+      onStarted: () => {
+        setOutputTab("install");
+        setLogVisible(true);
+      },
+      onInstalled: (path) => {
+        if (path !== null) installHooks.current.selectTexLive(path);
+      },
+      onInstallsDetected: (installs) => installHooks.current.setTexLiveInstalls(installs),
+    }),
+  }));
+  useEffect(
+    () => () => {
+      stores.compile.getState().dispose();
+      stores.texLive.getState().dispose();
+    },
+    [stores],
+  );
+
+  const { projectRoot, projectName, tree, error, openFolder, openPath, refreshTree } = useStore(stores.fileTree);
+  const openFiles = useStore(stores.openFiles);
+  const compile = useStore(stores.compile);
+  const updater = useStore(account.updater);
+  const texLive = useStore(stores.texLive);
+  const [mainFile, setMainFile] = useState<string | null>(null);
+  const [caret, setCaret] = useState<{ line: number; column: number } | null>(null);
+
+  const { activeTab, fileContents, readOnlyPaths } = openFiles;
+
+  // No installation found at start: offer one, whatever the settings name.
+  useEffect(() => {
+    if (settings.noTexLiveFound) stores.texLive.getState().openDialog();
+  }, [settings.noTexLiveFound, stores]);
+
+  // The main file: chosen from the top level of each opened folder's tree.
+  useEffect(() => {
+    if (mainFile === null && tree.length > 0) setMainFile(chooseMainFile(tree));
+  }, [tree, mainFile]);
+
+  useEffect(() => {
+    if (projectRoot === null) return;
+    watchDirectory({ path: projectRoot }).catch((reason: unknown) => console.error("Failed to watch directory:", reason));
+  }, [projectRoot]);
+
+  useEffect(() => {
+    setWindowTitle(windowTitle(projectName, activeTab)).catch(() => {});
+  }, [projectName, activeTab]);
+
+  useEffect(() => {
+    void compile.detectTexLive();
+    const stopOpenFile = onOpenFile(({ path }) => {
+      if (path) void stores.openFiles.getState().openFile(path).catch(() => {});
+    });
+    const stopFileChanged = onAppEvent("file-changed", ({ paths }) => {
+      void stores.fileTree.getState().refreshTree();
+      void stores.openFiles.getState().handleFilesChanged(paths);
+    });
+    return () => {
+      stopOpenFile();
+      void stopFileChanged.then((unlisten) => unlisten()).catch(() => {});
+    };
+    // Once per workspace: the stores live as long as it does.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [stores]);
+
+  const opened = useCallback(
+    (path: string) => {
+      setMainFile(null);
+      settings.addRecentProject(path);
+    },
+    [settings],
+  );
+
+  const onOpenFolder = useCallback(async () => {
+    const path = await openFolder();
+    if (path !== null) opened(path);
+  }, [openFolder, opened]);
+
+  const onOpenRecent = useCallback(
+    (path: string) => {
+      void openPath(path);
+      opened(path);
+    },
+    [openPath, opened],
+  );
+
+  const onCreateProject = useCallback(
+    async (name: string, template: ProjectTemplateId) => {
+      const folder = await createProject({ name, template });
+      void openPath(folder);
+      opened(folder);
+    },
+    [openPath, opened],
+  );
+
+  const save = useCallback(async () => {
+    await stores.openFiles.getState().saveActiveFile();
+  }, [stores]);
+
+  const onCompile = useCallback(async () => {
+    if (projectRoot === null || mainFile === null) return;
+    try {
+      await save();
+    } catch {
+      return; // The tab keeps its unsaved mark; nothing is compiled.
+    }
+    setOutputTab("compile");
+    await stores.compile.getState().compile(projectRoot, mainFile, settings.texlivePath);
+  }, [projectRoot, mainFile, save, stores, settings.texlivePath]);
+
+  const closeTab = useCallback((path: string) => stores.openFiles.getState().closeTab(path), [stores]);
+
+  const onChange = useCallback(
+    (text: string) => {
+      const { activeTab: path, updateContent } = stores.openFiles.getState();
+      if (path === null) return;
+      updateContent(path, text);
+      if (projectRoot !== null && mainFile !== null) stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
+    },
+    [stores, projectRoot, mainFile],
+  );
+
+  const onClickError = useCallback(
+    (file: string, line: number) => {
+      if (projectRoot === null) return sendGotoLine(line);
+      const path = resolveProjectFile(projectRoot, file);
+      void stores.openFiles.getState().openFile(path).catch(() => {});
+      sendGotoLine(line, path);
+    },
+    [projectRoot, stores],
+  );
+
+  useWorkspaceShortcuts({
+    save: () => void save().catch(() => {}),
+    compile: () => void onCompile(),
+    "toggle-output": () => setLogVisible((visible) => !visible),
+    // The writing assistant's pane comes with the assistant itself.
+    "toggle-assistant": () => {},
+  });
+
+  const toolbar = (
+    <Toolbar
+      onOpenFolder={() => void onOpenFolder()}
+      onCompile={() => void onCompile()}
+      onStopCompile={() => void compile.stopCompilation()}
+      isCompiling={compile.isCompiling}
+      engine={compile.engine}
+      onEngineChange={compile.setEngine}
+      projectName={projectName}
+      userInfo={account.userInfo}
+      onSignOut={() => void account.signOut()}
+      onRefreshAccount={() => void account.refreshAccount()}
+      updateStatus={updater.status}
+      updateVersion={updater.version}
+      updateProgress={updater.progress}
+      onDownloadUpdate={() => void updater.downloadAndInstall()}
+      onRestartToUpdate={() => void updater.relaunch()}
+    />
+  );
+
+  const installDialog = (
+    <TexLiveInstallDialog
+      open={texLive.dialogOpen}
+      isInstalling={texLive.isInstalling}
+      installPhase={texLive.installPhase}
+      onInstall={() => void texLive.startInstall()}
+      onDismiss={texLive.dismissDialog}
+    />
+  );
+
+  if (projectRoot === null) {
+    return (
+      <div className="flex h-full flex-col">
+        {toolbar}
+        {installDialog}
+        <WelcomeScreen
+          recentProjects={settings.recentProjects}
+          onOpenFolder={() => void onOpenFolder()}
+          onOpenRecent={onOpenRecent}
+          onCreateProject={onCreateProject}
+        />
+      </div>
+    );
+  }
+
+  const content = activeTab !== null ? (fileContents[activeTab] ?? "") : "";
+  return (
+    <div className="flex h-full flex-col">
+      {toolbar}
+      <Group orientation="horizontal" className="min-h-0 flex-1">
+        <Panel defaultSize={14} minSize={8} className="bg-sidebar">
+          <FileExplorer
+            tree={tree}
+            projectRoot={projectRoot}
+            error={error}
+            refreshTree={refreshTree}
+            onOpenFile={(path) => stores.openFiles.getState().openFile(path)}
+            onFileDeleted={closeTab}
+            onFileRenamed={(from, to) => stores.openFiles.getState().renameTab(from, to)}
+          />
+        </Panel>
+        <Separator />
+        <Panel defaultSize={43} minSize={20} className="flex flex-col bg-panel">
+          <EditorTabs
+            tabs={openFiles.tabs}
+            activeTab={activeTab}
+            onSelectTab={openFiles.setActiveTab}
+            onCloseTab={closeTab}
+          />
+          <LatexEditor
+            filePath={activeTab}
+            content={content}
+            readOnly={activeTab !== null && readOnlyPaths.has(activeTab)}
+            onChange={onChange}
+            onCursorChange={(line, column) => setCaret({ line, column })}
+            pdfPath={compile.pdfPath}
+            texlivePath={settings.texlivePath}
+            resolvedTheme={resolvedTheme}
+          />
+        </Panel>
+        <Separator />
+        <Panel defaultSize={35} minSize={20} className="bg-panel" />
+      </Group>
+      <OutputPanel
+        compileLogs={compile.logs}
+        installLogs={texLive.installLogs}
+        activeTab={outputTab}
+        onTabChange={setOutputTab}
+        visible={logVisible}
+        isCompiling={compile.isCompiling}
+        isInstalling={texLive.isInstalling}
+        onClickError={onClickError}
+        onToggle={() => setLogVisible(false)}
+      />
+      <StatusBar
+        line={caret?.line}
+        column={caret?.column}
+        engine={compile.engine}
+        isCompiling={compile.isCompiling}
+        projectRoot={projectRoot}
+        texLiveInstalls={settings.texLiveInstalls}
+        activeTexLivePath={settings.texlivePath}
+        onSelectTexLive={settings.selectTexLive}
+        onInstallTexLive={() => void texLive.startInstall()}
+        onRefreshTexLive={() => void settings.refreshTexLive()}
+        isInstalling={texLive.isInstalling}
+        installPhase={texLive.installPhase}
+        installingPackage={compile.installingPackage}
+        logVisible={logVisible}
+        onToggleLog={() => setLogVisible((visible) => !visible)}
+      />
+      {installDialog}
+    </div>
+  );
+}

@@ -1,0 +1,6 @@
+export { createAccountStore } from "./accountStore";
+export type { AccountState, AccountStore, AuthState } from "./accountStore";
+export { BrandHeading } from "./BrandHeading";
+export { ProductMark } from "./ProductMark";
+export { ScreenGlow } from "./ScreenGlow";
+export { SignInScreen } from "./SignInScreen";

@@ -1,0 +1,182 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { CompileEvent } from "../../api/types";
+
+const backEnd = vi.hoisted(() => ({
+  compileLatex: vi.fn(),
+  stopCompilation: vi.fn(),
+  detectTexlive: vi.fn(),
+  channels: [] as { onmessage: (message: unknown) => void; closed: boolean }[],
+}));
+
+vi.mock("../../api/compile", () => ({
+  compileLatex: backEnd.compileLatex,
+  stopCompilation: backEnd.stopCompilation,
+}));
+vi.mock("../../api/texlive", () => ({ detectTexlive: backEnd.detectTexlive }));
+vi.mock("../../api/shell", () => ({
+  Channel: class {
+    closed = false;
+    constructor(public onmessage: (message: unknown) => void) {
+      backEnd.channels.push(this);
+    }
+    close() {
+      this.closed = true;
+    }
+  },
+}));
+
+const { createCompileStore } = await import("./compileStore");
+
+function recordingToasts() {
+  const shown: string[] = [];
+  return {
+    shown,
+    toasts: {
+      loading: (id: string, text: string) => shown.push(`loading ${id} ${text}`),
+      success: (id: string, text: string, ms: number) => shown.push(`success ${id} ${text} ${ms}`),
+      error: (id: string, text: string, ms: number) => shown.push(`error ${id} ${text} ${ms}`),
+    },
+  };
+}
+
+async function startedRun() {
+  const { shown, toasts } = recordingToasts();
+  const store = createCompileStore(toasts);
+  backEnd.compileLatex.mockResolvedValueOnce(null);
+  await store.getState().compile("/p", "main.tex", "/tl/bin");
+  const channel = backEnd.channels.at(-1)!;
+  const send = (...events: CompileEvent[]) => events.forEach((event) => channel.onmessage(event));
+  return { store, send, shown, channel };
+}
+
+beforeEach(() => {
+  backEnd.channels.length = 0;
+  vi.clearAllMocks();
+});
+afterEach(() => {
+  vi.useRealTimers();
+});
+
+describe("compile", () => {
+  it("starts one run with the store's engine and clears the previous run's state", async () => {
+    const { store, send } = await startedRun();
+    expect(backEnd.compileLatex).toHaveBeenCalledWith(
+      expect.objectContaining({ projectRoot: "/p", mainFile: "main.tex", engine: "pdflatex", texlivePath: "/tl/bin" }),
+    );
+    expect(store.getState()).toMatchObject({ isCompiling: true, logs: [], pdfPath: null });
+
+    await store.getState().compile("/p", "main.tex");
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+
+    send({ type: "StdoutLine", line: "./main.tex:3: Undefined control sequence." }, { type: "StdoutLine", line: "" });
+    expect(store.getState().logs).toEqual([
+      { type: "error", message: "./main.tex:3: Undefined control sequence.", file: "./main.tex", line: 3 },
+    ]);
+  });
+
+  it("reports a refused start in the log", async () => {
+    const store = createCompileStore(recordingToasts().toasts);
+    backEnd.compileLatex.mockRejectedValueOnce("No TeX Live installation found. Install TeX Live from the status bar.");
+    await store.getState().compile("/p", "main.tex");
+    expect(store.getState().isCompiling).toBe(false);
+    expect(store.getState().logs).toEqual([
+      {
+        type: "error",
+        message: "Failed to start compilation: No TeX Live installation found. Install TeX Live from the status bar.",
+      },
+    ]);
+    expect(backEnd.channels[0].closed).toBe(true);
+  });
+
+  it.each<[string, CompileEvent, object, string]>([
+    [
+      "Finished with a PDF",
+      { type: "Finished", success: true, pdf_path: "/p/.lumeno/build/main.pdf" },
+      { pdfPath: "/p/.lumeno/build/main.pdf" },
+      "Compilation finished successfully.",
+    ],
+    ["Finished without a PDF", { type: "Finished", success: true, pdf_path: null }, { pdfPath: null }, "Compilation finished successfully."],
+    ["Finished with errors", { type: "Finished", success: false, pdf_path: null }, { pdfPath: null }, "Compilation finished with errors."],
+    ["Error", { type: "Error", message: "boom" }, { pdfPath: null }, "boom"],
+    ["Error without a text", { type: "Error", message: "" }, { pdfPath: null }, "Unknown error"],
+  ])("ends the run on %s", async (_case, event, expected, lastMessage) => {
+    const { store, send, channel } = await startedRun();
+    send({ type: "PackageInstall", status: "installing", file: "x.sty", package: "x", message: "" }, event);
+    expect(store.getState()).toMatchObject({ isCompiling: false, installingPackage: null, ...expected });
+    expect(store.getState().logs.at(-1)?.message).toBe(lastMessage);
+    expect(channel.closed).toBe(true);
+  });
+
+  it("installs a package: log emptied, toasts replaced in place, status bar text", async () => {
+    const { store, send, shown } = await startedRun();
+    const install = (status: string, pkg: string | null, message = "") =>
+      ({ type: "PackageInstall", status, file: status === "retrying" ? null : "x.sty", package: pkg, message }) as CompileEvent;
+
+    send({ type: "StdoutLine", line: "! LaTeX Error: File `x.sty' not found." }, install("resolving", null));
+    expect(store.getState()).toMatchObject({ logs: [], installingPackage: "x.sty" });
+    send(install("installing", "xpkg"));
+    expect(store.getState().installingPackage).toBe("xpkg");
+    send(install("installed", "xpkg"), { type: "StdoutLine", line: "old attempt" }, install("retrying", null));
+    expect(store.getState()).toMatchObject({ logs: [], installingPackage: null });
+    send(install("failed", null, "Could not find package for x.sty"));
+    send(install("failed", null, ""));
+
+    expect(shown).toEqual([
+      "loading pkg-x.sty Resolving package for x.sty...",
+      "loading pkg-x.sty Installing xpkg...",
+      "success pkg-x.sty Installed xpkg 4000",
+      "error pkg-x.sty Could not find package for x.sty 5000",
+      "error pkg-x.sty Failed to install package 5000",
+    ]);
+  });
+});
+
+describe("stopCompilation", () => {
+  it.each([
+    ["a successful stop ends the run", () => backEnd.stopCompilation.mockResolvedValueOnce(null), false],
+    ["a refused stop changes nothing", () => backEnd.stopCompilation.mockRejectedValueOnce("Failed to kill process: x"), true],
+  ])("%s", async (_case, arrange, stillCompiling) => {
+    const { store } = await startedRun();
+    arrange();
+    await store.getState().stopCompilation();
+    expect(store.getState().isCompiling).toBe(stillCompiling);
+  });
+});
+
+describe("scheduleAutoCompile", () => {
+  it("runs one compile 2 s after the last edit, only while switched on", async () => {
+    vi.useFakeTimers();
+    backEnd.compileLatex.mockResolvedValue(null);
+    const store = createCompileStore(recordingToasts().toasts);
+
+    store.getState().scheduleAutoCompile("/p", "main.tex");
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(backEnd.compileLatex).not.toHaveBeenCalled();
+
+    store.getState().setAutoCompile(true);
+    store.getState().scheduleAutoCompile("/p", "main.tex");
+    await vi.advanceTimersByTimeAsync(1500);
+    store.getState().scheduleAutoCompile("/p", "main.tex");
+    await vi.advanceTimersByTimeAsync(1999);
+    expect(backEnd.compileLatex).not.toHaveBeenCalled();
+    await vi.advanceTimersByTimeAsync(1);
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+    expect(backEnd.compileLatex).toHaveBeenCalledWith(expect.objectContaining({ texlivePath: null }));
+
+    store.getState().scheduleAutoCompile("/q", "a.tex");
+    store.getState().dispose();
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("detectTexLive", () => {
+  it("keeps the answer, and a refusal keeps the previous one", async () => {
+    const info = { found: true, path: "/usr/bin", engines: ["pdflatex"], version: "pdfTeX 3 (TeX Live 2022/Debian)" };
+    const store = createCompileStore(recordingToasts().toasts);
+    backEnd.detectTexlive.mockResolvedValueOnce(info).mockRejectedValueOnce("no");
+    await expect(store.getState().detectTexLive()).resolves.toEqual(info);
+    await expect(store.getState().detectTexLive()).resolves.toBeNull();
+    expect(store.getState().texLive).toEqual(info);
+  });
+});

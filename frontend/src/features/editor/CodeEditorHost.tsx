@@ -1,0 +1,92 @@
+// One editor instance of the code-editor component, made when the component has loaded and
+// removed with this host. It shows `filePath` with `content` after every change of either.
+import { useEffect, useRef, useState } from "react";
+import { registerOncePerPage } from "./editorRegistration";
+import { EDITOR_OPTIONS, editorTheme, type ResolvedTheme } from "./editorOptions";
+import type { ShownFile } from "./gotoLineQueue";
+import { loadMonaco } from "./loadMonaco";
+import type { CodeEditor, Monaco } from "./monaco";
+import { showFile } from "./showFile";
+import { useLatest } from "./useLatest";
+
+export interface CodeEditorHostProps {
+  filePath: string;
+  content: string;
+  resolvedTheme: ResolvedTheme;
+  readOnly: boolean;
+  onChange: (text: string) => void;
+  onCursorChange: (line: number, column: number) => void;
+  /** The editor instance once it exists, and null when it is gone. */
+  onEditor: (editor: CodeEditor | null) => void;
+  /** After each showing of a file. */
+  onShown: (shown: ShownFile) => void;
+}
+
+export function CodeEditorHost(props: CodeEditorHostProps) {
+  const { filePath, content, resolvedTheme, readOnly } = props;
+  const latest = useLatest(props);
+  const containerRef = useRef<HTMLDivElement>(null);
+  const [monaco, setMonaco] = useState<Monaco | null>(null);
+  const [editor, setEditor] = useState<CodeEditor | null>(null);
+
+  useEffect(() => {
+    let mounted = true;
+    loadMonaco().then(
+      (loaded) => mounted && setMonaco(loaded),
+      (error: unknown) => console.error("Failed to load the editor:", error),
+    );
+    return () => {
+      mounted = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    const container = containerRef.current;
+    if (!monaco || !container) return;
+    const { resolvedTheme, readOnly } = latest.current;
+    const created = monaco.editor.create(container, {
+      ...EDITOR_OPTIONS,
+      theme: editorTheme(resolvedTheme),
+      readOnly,
+      model: null,
+    });
+    registerOncePerPage(monaco);
+    const subscriptions = [
+      created.onDidChangeCursorPosition(({ position }) => latest.current.onCursorChange(position.lineNumber, position.column)),
+      created.onDidChangeModelContent(() => latest.current.onChange(created.getValue())),
+    ];
+    latest.current.onEditor(created);
+    setEditor(created);
+    return () => {
+      latest.current.onEditor(null);
+      for (const subscription of subscriptions) subscription.dispose();
+      // The model shown last goes with its editor; the models of other files stay registered.
+      const model = created.getModel();
+      created.dispose();
+      model?.dispose();
+    };
+  }, [monaco, latest]);
+
+  useEffect(() => {
+    if (!monaco || !editor) return;
+    latest.current.onShown(showFile(monaco, editor, filePath, content));
+  }, [monaco, editor, filePath, content, latest]);
+
+  useEffect(() => {
+    // The theme belongs to the component, not to one editor: it applies to every instance.
+    monaco?.editor.setTheme(editorTheme(resolvedTheme));
+  }, [monaco, resolvedTheme]);
+
+  useEffect(() => {
+    editor?.updateOptions({ readOnly });
+  }, [editor, readOnly]);
+
+  return (
+    <div className="relative h-full min-h-0 w-full flex-1">
+      {!monaco && (
+        <div className="absolute inset-0 flex items-center justify-center text-[13px] text-muted-foreground">Loading...</div>
+      )}
+      <div ref={containerRef} className="absolute inset-0" />
+    </div>
+  );
+}

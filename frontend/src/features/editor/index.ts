@@ -1,0 +1,6 @@
+// The editor pane and the editor languages.
+export { LatexEditor, type LatexEditorProps } from "./LatexEditor";
+export { languageForPath } from "./languageForPath";
+export { registerLatexLanguages } from "./registerLatexLanguages";
+export type { ResolvedTheme } from "./editorOptions";
+export type { CodeEditor, Monaco } from "./monaco";

@@ -1,0 +1,138 @@
+import { beforeEach, describe, expect, it } from "vitest";
+import type { CodeEditor, Monaco } from "./monaco";
+import { showFile } from "./showFile";
+
+// A stand-in for the editor component's model registry: enough to see which model is created,
+// written and attached.
+class FakeModel {
+  writes = 0;
+  sets = 0;
+  eolChanges: number[] = [];
+  constructor(
+    public text: string,
+    public language: string,
+    public uri: string,
+  ) {}
+  getValue() {
+    return this.text;
+  }
+  getLineCount() {
+    return this.text.split("\n").length;
+  }
+  getFullModelRange() {
+    return {};
+  }
+  pushStackElement() {}
+  setValue(text: string) {
+    this.text = text;
+    this.sets += 1;
+  }
+  setEOL(eol: number) {
+    this.eolChanges.push(eol);
+  }
+  pushEditOperations(_selections: unknown, edits: { text: string }[]) {
+    this.text = edits[0].text;
+    this.writes += 1;
+    return null;
+  }
+}
+
+let models: Map<string, FakeModel>;
+let attached: FakeModel | null;
+let attachCount: number;
+let viewStates: string[];
+let monaco: Monaco;
+let editor: CodeEditor;
+
+beforeEach(() => {
+  models = new Map();
+  attached = null;
+  attachCount = 0;
+  viewStates = [];
+  monaco = {
+    Uri: { parse: (text: string) => ({ toString: () => text }) },
+    editor: {
+      EndOfLineSequence: { LF: 0, CRLF: 1 },
+      getModel: (uri: { toString(): string }) => models.get(uri.toString()) ?? null,
+      createModel: (text: string, language: string, uri: { toString(): string }) => {
+        const model = new FakeModel(text, language, uri.toString());
+        models.set(model.uri, model);
+        return model;
+      },
+    },
+  } as unknown as Monaco;
+  editor = {
+    getModel: () => attached,
+    setModel: (model: FakeModel) => {
+      attached = model;
+      attachCount += 1;
+    },
+    saveViewState: () => (viewStates.push(`save ${attached?.uri}`), "state"),
+    restoreViewState: (state: string) => viewStates.push(`restore ${state}`),
+  } as unknown as CodeEditor;
+});
+
+const show = (path: string, content: string) => showFile(monaco, editor, path, content);
+
+describe("showFile", () => {
+  it("creates a model on a file's first showing, keyed by its URI, with its language", () => {
+    expect(show("/p/My Paper/refs.bib", "@book{a,\n}")).toEqual({ path: "/p/My Paper/refs.bib", lineCount: 2 });
+    expect([...models.keys()]).toEqual(["file:///p/My%20Paper/refs.bib"]);
+    expect(attached).toMatchObject({ text: "@book{a,\n}", language: "bibtex", writes: 0 });
+  });
+
+  it("switching tabs attaches each file's own model and writes none", () => {
+    show("/p/a.tex", "A");
+    const modelA = attached;
+    show("/p/b.tex", "B");
+    show("/p/a.tex", "A");
+    expect(attached).toBe(modelA);
+    expect([...models.values()].map((model) => model.writes)).toEqual([0, 0]);
+    expect(attachCount).toBe(3);
+  });
+
+  it("a new held text of the shown file replaces the model's text as an edit, keeping the view", () => {
+    show("/p/a.tex", "old");
+    show("/p/a.tex", "new\ntext");
+    expect(attached).toMatchObject({ text: "new\ntext", writes: 1, sets: 0 });
+    expect(attachCount).toBe(1);
+    expect(viewStates).toEqual(["save file:///p/a.tex", "restore state"]);
+  });
+
+  it("the text arriving for a file first shown empty is set, not added as an undoable edit", () => {
+    show("/p/a.tex", "");
+    show("/p/a.tex", "loaded\ntext");
+    expect(attached).toMatchObject({ text: "loaded\ntext", writes: 0, sets: 1 });
+    expect(viewStates).toEqual([]);
+  });
+
+  it("a file whose held text changed while another was shown is brought up to date, then attached", () => {
+    show("/p/a.tex", "A1");
+    show("/p/b.tex", "B");
+    const order: string[] = [];
+    const modelA = models.get("file:///p/a.tex")!;
+    const write = modelA.pushEditOperations.bind(modelA);
+    modelA.pushEditOperations = (selections, edits) => (order.push(`write, attached ${attached?.uri}`), write(selections, edits));
+    show("/p/a.tex", "A2");
+    expect(order).toEqual(["write, attached file:///p/b.tex"]);
+    expect(attached).toMatchObject({ uri: "file:///p/a.tex", text: "A2" });
+    expect(viewStates).toEqual([]);
+  });
+
+  it("two forms of one path share one model; a renamed file gets a new one", () => {
+    show("C:\\w\\main.tex", "x");
+    show("c:/w/main.tex", "x");
+    show("c:/w/thesis.tex", "x");
+    expect([...models.keys()]).toEqual(["file:///c:/w/main.tex", "file:///c:/w/thesis.tex"]);
+  });
+
+  it.each([
+    ["a\r\nb", [1]],
+    ["a\nb", [0]],
+    ["ab", []],
+  ])("takes the line ends of a replacing text %j", (content, eolChanges) => {
+    show("/p/a.tex", "old");
+    show("/p/a.tex", content);
+    expect(attached!.eolChanges).toEqual(eolChanges);
+  });
+});

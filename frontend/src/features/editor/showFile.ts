@@ -1,0 +1,43 @@
+// Showing a file: one model per file URI, kept with its undo history across tab switches. The
+// held text is the source of truth; a model is only written when its text differs from it.
+import { toFileUri } from "../../lib/uri";
+import type { ShownFile } from "./gotoLineQueue";
+import { languageForPath } from "./languageForPath";
+import type { CodeEditor, Monaco, TextModel } from "./monaco";
+
+export function showFile(monaco: Monaco, editor: CodeEditor, filePath: string, content: string): ShownFile {
+  const uri = monaco.Uri.parse(toFileUri(filePath));
+  let model = monaco.editor.getModel(uri);
+  if (!model) {
+    model = monaco.editor.createModel(content, languageForPath(filePath), uri);
+  } else if (model.getValue() === "") {
+    // The file's text arriving after its tab was shown empty: no undo step (undoing it would
+    // empty the document) and the caret stays at the start instead of following the insertion.
+    model.setValue(content);
+  } else if (model.getValue() !== content) {
+    replaceText(monaco, editor, model, content);
+  }
+  if (editor.getModel() !== model) editor.setModel(model);
+  return { path: filePath, lineCount: model.getLineCount() };
+}
+
+// An edit rather than setValue: a reload from disk can be undone like any other change. The
+// edit keeps the model's line ends, so they are taken from the new text first; otherwise the
+// text reported back would differ from the file's. The caret and scroll position of the shown
+// file stay where they were rather than jumping to the end of the inserted text.
+function replaceText(monaco: Monaco, editor: CodeEditor, model: TextModel, content: string): void {
+  const viewState = editor.getModel() === model ? editor.saveViewState() : null;
+  model.pushStackElement();
+  if (content.includes("\r\n")) model.setEOL(monaco.editor.EndOfLineSequence.CRLF);
+  else if (content.includes("\n")) model.setEOL(monaco.editor.EndOfLineSequence.LF);
+  model.pushEditOperations([], [{ range: model.getFullModelRange(), text: content }], () => null);
+  model.pushStackElement();
+  if (viewState) editor.restoreViewState(viewState);
+}
+
+/** The line in the middle of the view, the caret at its start, the keyboard in the editor. */
+export function revealLine(editor: CodeEditor, line: number): void {
+  editor.revealLineInCenter(line);
+  editor.setPosition({ lineNumber: line, column: 1 });
+  editor.focus();
+}

@@ -1,0 +1,73 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { createDirectory, createFile, deleteEntry, renameEntry } from "../../api/files";
+import { createEntry, deleteEntryAt, renameEntryTo } from "./explorerActions";
+
+vi.mock("../../api/files", () => ({
+  createFile: vi.fn(),
+  createDirectory: vi.fn(),
+  renameEntry: vi.fn(),
+  deleteEntry: vi.fn(),
+}));
+
+const steps: string[] = [];
+const callbacks = {
+  refreshTree: vi.fn(async () => void steps.push("refresh")),
+  onOpenFile: vi.fn((path: string) => void steps.push(`open ${path}`)),
+  onFileDeleted: vi.fn((path: string) => void steps.push(`deleted ${path}`)),
+  onFileRenamed: vi.fn((oldPath: string, newPath: string) => void steps.push(`renamed ${oldPath} → ${newPath}`)),
+};
+
+beforeEach(() => {
+  vi.clearAllMocks();
+  steps.length = 0;
+  for (const command of [createFile, createDirectory, deleteEntry]) {
+    vi.mocked(command).mockImplementation(async ({ path }) => {
+      steps.push(`call ${path}`);
+      return null;
+    });
+  }
+  vi.mocked(renameEntry).mockImplementation(
+async ({ oldPath, newPath }) => {
+    steps.push(`call ${oldPath} → ${newPath}`);
+    return null;
+  });
+});
+
+describe("explorer actions", () => {
+  it.each([
+    {
+      action: () => createEntry("file", "C:\\p\\ch", "a.tex", callbacks),
+      steps: ["call C:\\p\\ch/a.tex", "refresh", "open C:\\p\\ch/a.tex"],
+    },
+    { action: () => createEntry("folder", "/p", "figs", callbacks), steps: ["call /p/figs", "refresh"] },
+    {
+      action: () => renameEntryTo("C:\\p\\ch\\a.tex", "b.tex", callbacks),
+      steps: ["call C:\\p\\ch\\a.tex → C:\\p\\ch/b.tex", "renamed C:\\p\\ch\\a.tex → C:\\p\\ch/b.tex", "refresh"],
+    },
+    { action: () => deleteEntryAt("/p/a.tex", callbacks), steps: ["call /p/a.tex", "deleted /p/a.tex", "refresh"] },
+  ])("run their steps in order: $steps", async ({ action, steps: expected }) => {
+    await action();
+    expect(steps).toEqual(expected);
+  });
+
+  it("create a folder with create_directory and a file with create_file", async () => {
+    await createEntry("folder", "/p", "figs", callbacks);
+    await createEntry("file", "/p", "a.tex", callbacks);
+    expect(createDirectory).toHaveBeenCalledWith({ path: "/p/figs" });
+    expect(createFile).toHaveBeenCalledWith({ path: "/p/a.tex" });
+  });
+
+  it.each([
+    { command: createFile, action: () => createEntry("file", "/p", "a.tex", callbacks), log: "Create failed:" },
+    { command: createDirectory, action: () => createEntry("folder", "/p", "f", callbacks), log: "Create failed:" },
+    { command: renameEntry, action: () => renameEntryTo("/p/a.tex", "b.tex", callbacks), log: "Rename failed:" },
+    { command: deleteEntry, action: () => deleteEntryAt("/p/a.tex", callbacks), log: "Delete failed:" },
+  ])("log a failure as $log and skip the rest", async ({ command, action, log }) => {
+    vi.mocked(command).mockRejectedValueOnce("os error");
+    const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+    await action();
+    expect(logged).toHaveBeenCalledWith(log, "os error");
+    expect(steps).toEqual([]);
+    logged.mockRestore();
+  });
+});

@@ -1,0 +1,8 @@
+// The project's files: folder tree, explorer, tabs and the open files' texts.
+export { EditorTabs, type EditorTabsProps } from "./EditorTabs";
+export { FileExplorer, type FileExplorerProps } from "./FileExplorer";
+export { FileTreeNode, type FileTreeNodeProps } from "./FileTreeNode";
+export { NameInput, type NameInputProps } from "./NameInput";
+export { createFileTreeStore, useFileTree, type FileTreeState, type FileTreeStore } from "./fileTreeStore";
+export { createOpenFilesStore, type OpenFilesState, type OpenFilesStore, type Tab, type TextsByPath } from "./openFilesStore";
+export { fileIconForName, type FileIcon } from "./fileIcons";

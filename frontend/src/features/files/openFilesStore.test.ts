@@ -1,0 +1,338 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { readFile, writeFile } from "../../api/files";
+import { createOpenFilesStore, type OpenFilesStore } from "./openFilesStore";
+
+vi.mock("../../api/files", () => ({ readFile: vi.fn(), writeFile: vi.fn() }));
+
+const read = vi.mocked(readFile);
+const write = vi.mocked(writeFile);
+
+/** A read whose answer the test gives when it wants. */
+function pendingRead() {
+  let answer!: (text: string) => void;
+  let fail!: (reason: string) => void;
+  read.mockImplementationOnce(
+    () =>
+      new Promise<string>((resolve, reject) => {
+        answer = resolve;
+        fail = reject;
+      }),
+  );
+  return { answer: (text: string) => answer(text), fail: (reason: string) => fail(reason) };
+}
+
+let disk: Record<string, string>;
+let store: OpenFilesStore;
+
+beforeEach(() => {
+  vi.resetAllMocks();
+  disk = {};
+  read.mockImplementation(async ({ path }) => {
+    if (!(path in disk)) throw `Failed to read ${path}: stream did not contain valid UTF-8`;
+    return disk[path];
+  });
+  write.mockImplementation(async ({ path, content }) => {
+    disk[path] = content;
+    return null;
+  });
+  store = createOpenFilesStore();
+});
+
+const state = () => store.getState();
+const tabOf = (path: string) => state().tabs.find((tab) => tab.path === path);
+
+async function openAll(...paths: string[]) {
+  for (const path of paths) {
+    disk[path] ??= `text of ${path}`;
+    await state().openFile(path);
+  }
+}
+
+describe("opening files", () => {
+  it("gives one tab per file whichever spelling names it", async () => {
+    disk["c:/p/main.tex"] = "x";
+    await state().openFile("C:\\p\\main.tex");
+    await state().openFile("c:/p/main.tex");
+    await state().openFile("C:/p/./main.tex");
+    expect(state().tabs).toEqual([{ path: "c:/p/main.tex", name: "main.tex", dirty: false }]);
+    expect(state().activeTab).toBe("c:/p/main.tex");
+    expect(read).toHaveBeenCalledTimes(1);
+    expect(read).toHaveBeenCalledWith({ path: "c:/p/main.tex" });
+  });
+
+  it("opens an empty file clean and reads it once", async () => {
+    disk["/p/empty.tex"] = "";
+    await state().openFile("/p/empty.tex");
+    state().closeTab("/p/empty.tex");
+    await state().openFile("/p/empty.tex");
+    expect(state().fileContents["/p/empty.tex"]).toBe("");
+    expect(tabOf("/p/empty.tex")?.dirty).toBe(false);
+    expect(read).toHaveBeenCalledTimes(1);
+  });
+
+  it("keeps tabs in opening order and activates the opened one", async () => {
+    await openAll("/p/a.tex", "/p/b.tex");
+    await state().openFile("/p/a.tex");
+    expect(state().tabs.map((tab) => tab.name)).toEqual(["a.tex", "b.tex"]);
+    expect(state().activeTab).toBe("/p/a.tex");
+  });
+
+  it("takes the answer that arrives last when a file is opened twice before its read returns", async () => {
+    const first = pendingRead();
+    const second = pendingRead();
+    const opening = [state().openFile("/p/a.tex"), state().openFile("/p/a.tex")];
+    second.answer("second");
+    first.answer("first");
+    await Promise.all(opening);
+    expect(state().fileContents["/p/a.tex"]).toBe("first");
+    expect(state().tabs).toHaveLength(1);
+  });
+});
+
+describe("closing tabs", () => {
+  it.each([
+    { open: ["a", "b", "c"], active: "c", close: "c", tabs: ["a", "b"], after: "b" },
+    { open: ["a", "b", "c"], active: "a", close: "a", tabs: ["b", "c"], after: "c" },
+    { open: ["a", "b", "c"], active: "a", close: "b", tabs: ["a", "c"], after: "a" },
+    { open: ["a"], active: "a", close: "a", tabs: [], after: null },
+    { open: ["a", "b"], active: "a", close: "z", tabs: ["a", "b"], after: "a" },
+  ])("closing $close with $active active among $open", async ({ open, active, close, tabs, after }) => {
+    await openAll(...open.map((name) => `/p/${name}`));
+    state().setActiveTab(`/p/${active}`);
+    state().closeTab(`/p/${close}`);
+    expect(state().tabs.map((tab) => tab.name)).toEqual(tabs);
+    expect(state().activeTab).toBe(after === null ? null : `/p/${after}`);
+  });
+
+  it("shows the unsaved text again, with the dirty mark off, when a closed file is reopened", async () => {
+    await openAll("/p/a.tex");
+    state().updateContent("/p/a.tex", "unsaved");
+    state().closeTab("/p/a.tex");
+    await state().openFile("/p/a.tex");
+    expect(state().fileContents["/p/a.tex"]).toBe("unsaved");
+    expect(tabOf("/p/a.tex")?.dirty).toBe(false);
+    expect(read).toHaveBeenCalledTimes(1);
+    state().updateContent("/p/a.tex", "unsaved!");
+    expect(tabOf("/p/a.tex")?.dirty).toBe(true);
+  });
+});
+
+describe("dirty mark", () => {
+  it.each([
+    { edits: ["changed"], dirty: true },
+    { edits: ["changed", "saved"], dirty: false },
+    { edits: [""], dirty: true },
+    { edits: ["saved"], dirty: false },
+  ])("after edits $edits the tab is dirty: $dirty", async ({ edits, dirty }) => {
+    disk["/p/a.tex"] = "saved";
+    await state().openFile("/p/a.tex");
+    for (const text of edits) state().updateContent("/p/a.tex", text);
+    expect(tabOf("/p/a.tex")?.dirty).toBe(dirty);
+  });
+
+  it("is cleared by a save, which writes the held text", async () => {
+    await openAll("/p/a.tex");
+    state().updateContent("/p/a.tex", "new");
+    await state().saveActiveFile();
+    expect(write).toHaveBeenCalledWith({ path: "/p/a.tex", content: "new" });
+    expect(tabOf("/p/a.tex")?.dirty).toBe(false);
+    expect(state().savedContents["/p/a.tex"]).toBe("new");
+  });
+
+  it("stays after a failed write, which rejects", async () => {
+    await openAll("/p/a.tex");
+    state().updateContent("/p/a.tex", "new");
+    write.mockRejectedValueOnce("Failed to write /p/a.tex: No space left on device (os error 28)");
+    await expect(state().saveFile("/p/a.tex")).rejects.toBe(
+      "Failed to write /p/a.tex: No space left on device (os error 28)",
+    );
+    expect(tabOf("/p/a.tex")?.dirty).toBe(true);
+    expect(state().savedContents["/p/a.tex"]).toBe("text of /p/a.tex");
+  });
+
+  it("stays when the text was edited while the write was under way", async () => {
+    await openAll("/p/a.tex");
+    state().updateContent("/p/a.tex", "first");
+    let finishWrite!: () => void;
+    write.mockImplementationOnce(() => new Promise((resolve) => (finishWrite = () => resolve(null))));
+    const saving = state().saveFile("/p/a.tex");
+    state().updateContent("/p/a.tex", "first and more");
+    finishWrite();
+    await saving;
+    expect(state().savedContents["/p/a.tex"]).toBe("first");
+    expect(tabOf("/p/a.tex")?.dirty).toBe(true);
+  });
+
+  it("saves nothing when no text is held or no tab is active", async () => {
+    await state().saveFile("/p/never-opened.tex");
+    await state().saveActiveFile();
+    expect(write).not.toHaveBeenCalled();
+  });
+});
+
+describe("renaming", () => {
+  it("moves the tab, its texts and the active mark to the new path", async () => {
+    await openAll("/p/a.tex", "/p/b.tex");
+    state().setActiveTab("/p/a.tex");
+    state().updateContent("/p/a.tex", "edited");
+    state().renameTab("/p/a.tex", "/p/c.tex");
+    expect(state().tabs).toEqual([
+      { path: "/p/c.tex", name: "c.tex", dirty: true },
+      { path: "/p/b.tex", name: "b.tex", dirty: false },
+    ]);
+    expect(state().activeTab).toBe("/p/c.tex");
+    expect(state().fileContents["/p/c.tex"]).toBe("edited");
+    expect(state().savedContents["/p/c.tex"]).toBe("text of /p/a.tex");
+    expect("/p/a.tex" in state().fileContents).toBe(false);
+  });
+
+  it("takes native paths from the tree", async () => {
+    await openAll("c:/p/a.tex");
+    state().renameTab("C:\\p\\a.tex", "C:\\p/z.tex");
+    expect(state().tabs.map((tab) => tab.path)).toEqual(["c:/p/z.tex"]);
+  });
+
+  it("leaves the tabs of files inside a renamed folder on their old paths", async () => {
+    await openAll("/p/ch/a.tex");
+    state().renameTab("/p/ch", "/p/chapters");
+    expect(state().tabs.map((tab) => tab.path)).toEqual(["/p/ch/a.tex"]);
+    expect(state().activeTab).toBe("/p/ch/a.tex");
+  });
+
+  it("keeps one tab when the file moves onto one that is open", async () => {
+    await openAll("/p/a.tex", "/p/b.tex");
+    state().renameTab("/p/a.tex", "/p/b.tex");
+    expect(state().tabs).toEqual([{ path: "/p/b.tex", name: "b.tex", dirty: false }]);
+    expect(state().fileContents["/p/b.tex"]).toBe("text of /p/a.tex");
+  });
+});
+
+describe("reloading", () => {
+  it("takes the disk's text as held and saved text and clears the dirty mark", async () => {
+    await openAll("/p/a.tex");
+    state().updateContent("/p/a.tex", "edited");
+    disk["/p/a.tex"] = "from disk";
+    await state().reloadFile("/p/a.tex");
+    expect(state().fileContents["/p/a.tex"]).toBe("from disk");
+    expect(state().savedContents["/p/a.tex"]).toBe("from disk");
+    expect(tabOf("/p/a.tex")?.dirty).toBe(false);
+  });
+
+  it("rejects and changes nothing when the read fails", async () => {
+    await openAll("/p/a.tex");
+    state().updateContent("/p/a.tex", "edited");
+    const before = state();
+    delete disk["/p/a.tex"];
+    await expect(state().reloadFile("/p/a.tex")).rejects.toMatch(/^Failed to read/);
+    expect(state()).toBe(before);
+  });
+});
+
+describe("reaction to changed files", () => {
+  it("reloads a clean tab named in native form and leaves a dirty one", async () => {
+    await openAll("c:/p/clean.tex", "c:/p/dirty.tex");
+    state().updateContent("c:/p/dirty.tex", "unsaved");
+    disk["c:/p/clean.tex"] = "clean, changed outside";
+    disk["c:/p/dirty.tex"] = "dirty, changed outside";
+    read.mockClear();
+    await state().handleFilesChanged(["C:\\p\\clean.tex", "C:\\p\\dirty.tex", "C:\\p\\other.tex"]);
+    expect(read).toHaveBeenCalledTimes(1);
+    expect(state().fileContents["c:/p/clean.tex"]).toBe("clean, changed outside");
+    expect(state().fileContents["c:/p/dirty.tex"]).toBe("unsaved");
+    expect(tabOf("c:/p/dirty.tex")?.dirty).toBe(true);
+  });
+
+  it("reads a file once when the batch names it in two spellings", async () => {
+    await openAll("/p/a.tex");
+    read.mockClear();
+    await state().handleFilesChanged(["/p/a.tex", "/p//a.tex"]);
+    expect(read).toHaveBeenCalledTimes(1);
+  });
+
+  it("survives a failed reload and keeps the tab", async () => {
+    await openAll("/p/a.tex");
+    delete disk["/p/a.tex"];
+    const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+    await state().handleFilesChanged(["/p/a.tex"]);
+    expect(logged).toHaveBeenCalled();
+    expect(state().fileContents["/p/a.tex"]).toBe("text of /p/a.tex");
+    logged.mockRestore();
+  });
+});
+
+describe("edits made while a read is under way", () => {
+  it("win over the first read of a file", async () => {
+    const reading = pendingRead();
+    const opening = state().openFile("/p/a.tex");
+    state().updateContent("/p/a.tex", "typed early");
+    reading.answer("on disk");
+    await opening;
+    expect(state().fileContents["/p/a.tex"]).toBe("typed early");
+    expect(state().savedContents["/p/a.tex"]).toBe("on disk");
+    expect(tabOf("/p/a.tex")?.dirty).toBe(true);
+  });
+
+  it("win over a reload begun while the tab was clean", async () => {
+    await openAll("/p/a.tex");
+    const reading = pendingRead();
+    const reacting = state().handleFilesChanged(["/p/a.tex"]);
+    state().updateContent("/p/a.tex", "typed meanwhile");
+    reading.answer("changed outside");
+    await reacting;
+    expect(state().fileContents["/p/a.tex"]).toBe("typed meanwhile");
+    expect(state().savedContents["/p/a.tex"]).toBe("changed outside");
+    expect(tabOf("/p/a.tex")?.dirty).toBe(true);
+  });
+
+  it("leave the tab clean when they end on the text that arrives", async () => {
+    await openAll("/p/a.tex");
+    const reading = pendingRead();
+    const reloading = state().reloadFile("/p/a.tex");
+    state().updateContent("/p/a.tex", "same");
+    reading.answer("same");
+    await reloading;
+    expect(tabOf("/p/a.tex")?.dirty).toBe(false);
+  });
+});
+
+describe("a file that cannot be read as text", () => {
+  const image = "/p/figure.png";
+
+  it("opens a read-only tab that takes no edits and is never written", async () => {
+    await expect(state().openFile(image)).rejects.toMatch(/valid UTF-8/);
+    expect(tabOf(image)).toEqual({ path: image, name: "figure.png", dirty: false });
+    expect(state().activeTab).toBe(image);
+    expect(state().readOnlyPaths.has(image)).toBe(true);
+    state().updateContent(image, "typed");
+    await state().saveFile(image);
+    await state().saveActiveFile();
+    expect(write).not.toHaveBeenCalled();
+    expect(image in state().fileContents).toBe(false);
+  });
+
+  it("is never written even with text typed before its read failed", async () => {
+    const reading = pendingRead();
+    const opening = state().openFile(image);
+    state().updateContent(image, "typed while loading");
+    reading.fail("Failed to read /p/figure.png: stream did not contain valid UTF-8");
+    await expect(opening).rejects.toMatch(/valid UTF-8/);
+    await state().saveFile(image);
+    expect(write).not.toHaveBeenCalled();
+  });
+
+  it("becomes editable once a read succeeds", async () => {
+    await expect(state().openFile("/p/a.tex")).rejects.toBeDefined();
+    disk["/p/a.tex"] = "now text";
+    await state().handleFilesChanged(["/p/a.tex"]);
+    expect(state().readOnlyPaths.has("/p/a.tex")).toBe(false);
+    state().updateContent("/p/a.tex", "edited");
+    await state().saveFile("/p/a.tex");
+    expect(write).toHaveBeenCalledWith({ path: "/p/a.tex", content: "edited" });
+  });
+
+  it("keeps its read-only mark under a new name", async () => {
+    await expect(state().openFile(image)).rejects.toBeDefined();
+    state().renameTab(image, "/p/figure2.png");
+    expect([...state().readOnlyPaths]).toEqual(["/p/figure2.png"]);
+  });
+});

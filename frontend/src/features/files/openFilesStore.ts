@@ -1,0 +1,204 @@
+// The open files: their tabs, the text the editor holds for each and the text
+// last read from or written to disk.
+import { createStore, type StoreApi } from "zustand/vanilla";
+import { readFile, writeFile } from "../../api/files";
+import { lastPathComponent, normalizePath } from "../../lib/paths";
+
+export interface Tab {
+  /** Normalised path. */
+  path: string;
+  name: string;
+  dirty: boolean;
+}
+
+/** Texts by normalised path. */
+export type TextsByPath = Readonly<Record<string, string>>;
+
+export interface OpenFilesState {
+  tabs: readonly Tab[];
+  activeTab: string | null;
+  /** The text the editor holds for each file (kept after its tab closes). */
+  fileContents: TextsByPath;
+  /** The text last read from or written to each file. */
+  savedContents: TextsByPath;
+  /**
+   * Files whose first read failed (not text, or not readable). Their tabs show
+   * no text, take no edits and are never written back, so a file that could
+   * not be read is never overwritten.
+   */
+  readOnlyPaths: ReadonlySet<string>;
+  openFile: (path: string) => Promise<void>;
+  closeTab: (path: string) => void;
+  renameTab: (oldPath: string, newPath: string) => void;
+  updateContent: (path: string, text: string) => void;
+  saveFile: (path: string) => Promise<void>;
+  saveActiveFile: () => Promise<void>;
+  reloadFile: (path: string) => Promise<void>;
+  setActiveTab: (path: string) => void;
+  /** Reloads the clean tabs of the changed paths (any spelling); tabs with unsaved edits stay. */
+  handleFilesChanged: (paths: readonly string[]) => Promise<void>;
+}
+
+export type OpenFilesStore = StoreApi<OpenFilesState>;
+
+function has(texts: TextsByPath, path: string): boolean {
+  return Object.hasOwn(texts, path);
+}
+
+function withoutKey(texts: TextsByPath, path: string): Record<string, string> {
+  const rest = { ...texts };
+  delete rest[path];
+  return rest;
+}
+
+function moveKey(texts: TextsByPath, from: string, to: string): TextsByPath {
+  if (!has(texts, from)) return texts;
+  return { ...withoutKey(texts, from), [to]: texts[from] };
+}
+
+function setMember(set: ReadonlySet<string>, path: string, member: boolean): ReadonlySet<string> {
+  if (set.has(path) === member) return set;
+  const next = new Set(set);
+  if (member) next.add(path);
+  else next.delete(path);
+  return next;
+}
+
+export function createOpenFilesStore(): OpenFilesStore {
+  // Edits per path. A read that arrives after an edit made while it was under
+  // way must not replace that edit: the edit count tells.
+  const editCounts = new Map<string, number>();
+  const editsOf = (path: string) => editCounts.get(path) ?? 0;
+
+  return createStore<OpenFilesState>()((set, get) => {
+    const markDirty = (tabs: readonly Tab[], path: string, dirty: boolean) =>
+      tabs.map((tab) => (tab.path === path && tab.dirty !== dirty ? { ...tab, dirty } : tab));
+
+    // Reads the file and takes its text as the held and saved text, unless the
+    // text was edited meanwhile: then the edits stay and only the saved text
+    // (what the disk holds) is taken.
+    const readIntoStore = async (path: string) => {
+      const editsBefore = editsOf(path);
+      const text = await readFile({ path });
+      const state = get();
+      const savedContents = { ...state.savedContents, [path]: text };
+      if (editsOf(path) !== editsBefore) {
+        const dirty = state.fileContents[path] !== text;
+        set({ savedContents, tabs: markDirty(state.tabs, path, dirty) });
+        return;
+      }
+      set({
+        fileContents: { ...state.fileContents, [path]: text },
+        savedContents,
+        tabs: markDirty(state.tabs, path, false),
+        readOnlyPaths: setMember(state.readOnlyPaths, path, false),
+      });
+    };
+
+    const reloadFile = (path: string) => readIntoStore(normalizePath(path));
+
+    const saveFile = async (rawPath: string) => {
+      const path = normalizePath(rawPath);
+      const { fileContents, readOnlyPaths } = get();
+      if (readOnlyPaths.has(path) || !has(fileContents, path)) return;
+      const content = fileContents[path];
+      await writeFile({ path, content });
+      const state = get();
+      // Edits typed while the write was under way are not on disk yet.
+      const dirty = state.fileContents[path] !== content;
+      set({ savedContents: { ...state.savedContents, [path]: content }, tabs: markDirty(state.tabs, path, dirty) });
+    };
+
+    return {
+      tabs: [],
+      activeTab: null,
+      fileContents: {},
+      savedContents: {},
+      readOnlyPaths: new Set<string>(),
+
+      openFile: async (rawPath) => {
+        const path = normalizePath(rawPath);
+        const { tabs, fileContents } = get();
+        const isOpen = tabs.some((tab) => tab.path === path);
+        set({
+          tabs: isOpen ? tabs : [...tabs, { path, name: lastPathComponent(path), dirty: false }],
+          activeTab: path,
+        });
+        if (has(fileContents, path)) return;
+        try {
+          await readIntoStore(path);
+        } catch (reason) {
+          set({ readOnlyPaths: setMember(get().readOnlyPaths, path, true) });
+          throw reason;
+        }
+      },
+
+      closeTab: (rawPath) => {
+        const path = normalizePath(rawPath);
+        const { tabs, activeTab } = get();
+        const remaining = tabs.filter((tab) => tab.path !== path);
+        if (remaining.length === tabs.length) return;
+        const nextActive = activeTab === path ? (remaining.at(-1)?.path ?? null) : activeTab;
+        set({ tabs: remaining, activeTab: nextActive });
+      },
+
+      renameTab: (rawOldPath, rawNewPath) => {
+        const oldPath = normalizePath(rawOldPath);
+        const newPath = normalizePath(rawNewPath);
+        if (oldPath === newPath) return;
+        const state = get();
+        // A tab still showing a file at the new path shows one that the move replaced.
+        const tabs = state.tabs
+          .filter((tab) => tab.path !== newPath || !state.tabs.some((other) => other.path === oldPath))
+          .map((tab) => (tab.path === oldPath ? { ...tab, path: newPath, name: lastPathComponent(newPath) } : tab));
+        const readOnly = state.readOnlyPaths.has(oldPath);
+        // The moved text counts as an edit of the new path: a read of that path
+        // begun before the move must not replace it.
+        editCounts.set(newPath, editsOf(newPath) + editsOf(oldPath) + 1);
+        editCounts.delete(oldPath);
+        set({
+          tabs,
+          activeTab: state.activeTab === oldPath ? newPath : state.activeTab,
+          fileContents: moveKey(state.fileContents, oldPath, newPath),
+          savedContents: moveKey(state.savedContents, oldPath, newPath),
+          readOnlyPaths: setMember(setMember(state.readOnlyPaths, oldPath, false), newPath, readOnly),
+        });
+      },
+
+      updateContent: (rawPath, text) => {
+        const path = normalizePath(rawPath);
+        const state = get();
+        if (state.readOnlyPaths.has(path)) return;
+        editCounts.set(path, editsOf(path) + 1);
+        set({
+          fileContents: { ...state.fileContents, [path]: text },
+          tabs: markDirty(state.tabs, path, text !== state.savedContents[path]),
+        });
+      },
+
+      saveFile,
+
+      saveActiveFile: async () => {
+        const { activeTab } = get();
+        if (activeTab !== null) await saveFile(activeTab);
+      },
+
+      reloadFile,
+
+      setActiveTab: (rawPath) => {
+        const path = normalizePath(rawPath);
+        if (get().tabs.some((tab) => tab.path === path)) set({ activeTab: path });
+      },
+
+      handleFilesChanged: async (paths) => {
+        const changed = new Set(paths.map(normalizePath));
+        const clean = get().tabs.filter((tab) => changed.has(tab.path) && !tab.dirty);
+        await Promise.all(
+          clean.map((tab) =>
+            reloadFile(tab.path).catch((reason) => console.error("Reload failed:", tab.path, reason)),
+          ),
+        );
+      },
+    };
+  });
+}

@@ -1,0 +1,2 @@
+export { createUpdaterStore } from "./updaterStore";
+export type { UpdaterState, UpdaterStore, UpdateStatus } from "./updaterStore";
