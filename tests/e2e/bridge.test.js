@@ -60,20 +60,31 @@ describe('calls from the page', () => {
   }
 
   it('hands records over with their keys in declared order', async () => {
+    // The keys are read in the page: WebDriver's own copy of a returned
+    // object does not keep their order.
+    const keysInPage = (cmd, args) =>
+      driver.executeAsyncScript(
+        `const [cmd, args, done] = arguments;
+         window.webkit.messageHandlers.lumeno.postMessage({ cmd, args }).then((answer) => {
+           const value = JSON.parse(answer).ok;
+           const keys = (record) => Object.keys(record);
+           done(Array.isArray(value)
+             ? value.map((entry) => [keys(entry), ...(entry.children || []).map(keys)])
+             : keys(value));
+         }, (e) => done(String(e)));`,
+        cmd,
+        args,
+      );
     const folder = mkdtempSync(join(tmpdir(), 'lumeno-order-'));
     try {
       mkdirSync(join(folder, 'chapters'));
       writeFileSync(join(folder, 'chapters', 'one.tex'), '');
       writeFileSync(join(folder, 'main.tex'), '');
-      const tree = await callCommand(driver, 'read_directory', { path: folder });
-      assert.equal(tree.ok, true, tree.error);
       const entryKeys = ['name', 'path', 'is_dir', 'children'];
-      assert.deepEqual(tree.value.map((entry) => Object.keys(entry)), [entryKeys, entryKeys]);
-      assert.deepEqual(Object.keys(tree.value[0].children[0]), entryKeys);
+      assert.deepEqual(await keysInPage('read_directory', { path: folder }), [[entryKeys, entryKeys], [entryKeys]]);
       // Several calls, as the page's start-up makes them: each keeps the order.
       for (let i = 0; i < 4; i += 1) {
-        const texlive = await callCommand(driver, 'detect_texlive', {});
-        assert.deepEqual(Object.keys(texlive.value), ['found', 'path', 'engines', 'version']);
+        assert.deepEqual(await keysInPage('detect_texlive', {}), ['found', 'path', 'engines', 'version']);
       }
     } finally {
       rmSync(folder, { recursive: true, force: true });

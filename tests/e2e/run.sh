@@ -18,6 +18,10 @@ fail() {
 # port, then the tests.
 if [ "${1:-}" = --inside ]; then
   shift
+  # A secret store for the sign-in token, unlocked before anything can start
+  # it locked (the web view activates a portal that would).
+  eval "$(printf %s lumeno-e2e | gnome-keyring-daemon --unlock --components=secrets)"
+  export GNOME_KEYRING_CONTROL
   log="$HOME/webdriver.log"
   driver_pid=
   stop_driver() {
