@@ -37,10 +37,12 @@ export async function waitFor(probe, { timeoutMs = 5000, intervalMs = 50, what =
 
 // Starts an automation-controlled Lumeno and waits until its start page has
 // loaded. The caller quits the returned driver, which closes the window.
-export async function startApp() {
+// `binary` starts another program in its place (a copy, or a script that
+// sets settings and runs one).
+export async function startApp({ binary = lumenoBinary() } = {}) {
   const capabilities = new Capabilities({
     browserName: 'Lumeno',
-    'webkitgtk:browserOptions': { binary: lumenoBinary(), args: ['--automation'] },
+    'webkitgtk:browserOptions': { binary, args: ['--automation'] },
   });
   const driver = await new Builder()
     .usingServer(required('LUMENO_WEBDRIVER_URL'))
@@ -86,14 +88,13 @@ export function callCommand(driver, cmd, args = {}) {
   return driver.executeAsyncScript(CALL_SCRIPT, cmd, args);
 }
 
-// Starts listening to an application event the way the client does: a channel
-// whose callback keeps every message in window[store], then
-// "plugin:event|listen". When the front end has not installed its channel
-// registry, a minimal one of the same shape is put in its place, so the back
-// end's deliveries are observed either way. Resolves with the listen call's
-// outcome ({ ok, value: eventId } or { ok: false, error }).
-const LISTEN_SCRIPT = `
-  const [event, store, done] = arguments;
+// Makes a channel the way the client does, keeping every message in
+// window[store]; resolves with its handle for an `onEvent` argument. When
+// the front end has not installed its channel registry, a minimal one of the
+// same shape is put in its place, so the back end's deliveries are observed
+// either way.
+const CHANNEL_SCRIPT = `
+  const [store] = arguments;
   if (!window.__LUMENO_IPC__) {
     const callbacks = new Map();
     let next = 1;
@@ -113,21 +114,19 @@ const LISTEN_SCRIPT = `
     };
   }
   window[store] = [];
-  const channel = window.__LUMENO_IPC__.register((message) => window[store].push(message));
-  const text = (e) => (e !== null && typeof e === 'object' && typeof e.message === 'string' ? e.message : String(e));
-  window.webkit.messageHandlers.lumeno
-    .postMessage({
-      cmd: 'plugin:event|listen',
-      args: { event, target: { kind: 'Any' }, handler: '__lumeno_channel__:' + channel },
-    })
-    .then(
-      (value) => done({ ok: true, value }),
-      (e) => done({ ok: false, error: text(e) }),
-    );
+  return '__lumeno_channel__:' + window.__LUMENO_IPC__.register((message) => window[store].push(message));
 `;
 
-export function listenToEvent(driver, event, store) {
-  return driver.executeAsyncScript(LISTEN_SCRIPT, event, store);
+export function openChannel(driver, store) {
+  return driver.executeScript(CHANNEL_SCRIPT, store);
+}
+
+// Starts listening to an application event the way the client does: a
+// channel (above), then "plugin:event|listen". Resolves with the listen
+// call's outcome ({ ok, value: eventId } or { ok: false, error }).
+export async function listenToEvent(driver, event, store) {
+  const handler = await openChannel(driver, store);
+  return callCommand(driver, 'plugin:event|listen', { event, target: { kind: 'Any' }, handler });
 }
 
 export function receivedMessages(driver, store) {
