@@ -4,7 +4,7 @@
 // installed program.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { copyFile, mkdtemp, readFile, readlink, rm, stat, writeFile, chmod } from 'node:fs/promises';
+import { chmod, copyFile, mkdtemp, readFile, readlink, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -12,14 +12,14 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { after, before, describe, it } from 'node:test';
 import {
-  busConnectionPid,
   busNameHasOwner,
-  busNameOwner,
   callCommand,
   lumenoBinary,
   openChannel,
   receivedMessages,
+  restartFromPage,
   startApp,
+  stopProcess,
   waitFor,
 } from './support/app.js';
 
@@ -92,13 +92,7 @@ describe('updater', () => {
 
   after(async () => {
     await driver?.quit().catch(() => {});
-    if (restartedPid !== null) {
-      try {
-        process.kill(restartedPid, 'SIGTERM');
-      } catch {
-        // already gone
-      }
-    }
+    stopProcess(restartedPid);
     server?.kill();
     if (work) await rm(work, { recursive: true, force: true });
   });
@@ -134,16 +128,7 @@ describe('updater', () => {
     assert.ok((await stat(path.join(previous, 'lumeno'))).isFile(), 'the previous program is not kept');
 
     // The restart starts the installed file, not the replaced one.
-    const before = await busNameOwner();
-    await driver
-      .executeScript("window.webkit.messageHandlers.lumeno.postMessage({cmd: 'plugin:process|restart', args: {}}).catch(() => {});")
-      .catch(() => {});
-    let after = null;
-    await waitFor(async () => {
-      after = await busNameOwner();
-      return after !== null && after !== before;
-    }, { timeoutMs: 20000, what: 'the restarted program to own app.lumeno.desktop' });
-    restartedPid = await busConnectionPid(after);
+    restartedPid = await restartFromPage(driver, { timeoutMs: 20000 });
     assert.equal(await readlink(`/proc/${restartedPid}/exe`), path.join(installation, 'lumeno'));
     // Once the installed program runs, the previous version goes.
     await waitFor(async () => stat(previous).then(() => false, () => true), {

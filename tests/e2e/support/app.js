@@ -184,3 +184,35 @@ export async function xWindowNames() {
   const { stdout } = await run('xwininfo', ['-root', '-tree']);
   return [...stdout.matchAll(/^\s+0x[0-9a-f]+ "((?:[^"\\]|\\.)*)"/gm)].map((m) => m[1]);
 }
+
+// Asks the page for "plugin:process|restart" and waits until a new process
+// owns the application's bus name; resolves with that process's id. Neither
+// the call's answer nor the driver's may come back: the page and the session
+// go with the old process.
+export async function restartFromPage(driver, { timeoutMs = 15000 } = {}) {
+  const before = await busNameOwner();
+  await driver
+    .executeScript(
+      "window.webkit.messageHandlers.lumeno.postMessage({cmd: 'plugin:process|restart', args: {}}).catch(() => {});",
+    )
+    .catch(() => {});
+  let after = null;
+  await waitFor(
+    async () => {
+      after = await busNameOwner();
+      return after !== null && after !== before;
+    },
+    { timeoutMs, what: 'the restarted program to own app.lumeno.desktop' },
+  );
+  return busConnectionPid(after);
+}
+
+// Ends a process the session did not start (a restarted program), if any.
+export function stopProcess(pid) {
+  if (pid === null) return;
+  try {
+    process.kill(pid, 'SIGTERM');
+  } catch {
+    // already gone
+  }
+}
