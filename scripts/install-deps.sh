@@ -9,6 +9,8 @@ packages=(
   # build
   g++ make cmake ninja-build pkg-config
   nlohmann-json3-dev libcurl4-openssl-dev libsecret-1-dev libarchive-dev libbrotli-dev
+  # update packages are checked with libsodium
+  libsodium-dev
   # tests: GoogleTest, a session bus with a secret store, TLS for stand-in servers
   libgtest-dev libgmock-dev dbus gnome-keyring openssl python3
   # tests: the TeX toolchain as users have it, and real language servers
@@ -16,6 +18,8 @@ packages=(
   texlive-xetex biber efm-langserver chktex
   # the TeX Live installer's download is checked with gpgv; tests make keys with gnupg
   gpgv gnupg
+  # tests sign update packages with minisign
+  minisign
   # the window: WebKitGTK; its end-to-end tests drive it with WebKitWebDriver on Xvfb
   libwebkit2gtk-4.1-dev webkit2gtk-driver xvfb xauth dbus-x11 x11-utils
 )

@@ -3,6 +3,7 @@
 #include "commands/compile/compile_state.h"
 #include "commands/lsp/lsp_state.h"
 #include "commands/texlive/install_state.h"
+#include "commands/updater/updater_state.h"
 #include "config/settings_state.h"
 #include "watcher/watcher_state.h"
 
@@ -17,6 +18,9 @@ struct ManagedStates {
   InstallState install;
   WatcherState watcher;
   LspState lsp;
+  // The update found by the last check; reached by the window layer's
+  // updater plugin (app.states().updater), not as a managed state.
+  updater::UpdaterState updater;
   // The application settings' write lock and secret store; reached through
   // the application handle (app.states().settings), not as a managed state.
   config::SettingsState settings;

@@ -80,7 +80,8 @@ DesktopShell::DesktopShell(ShellParts parts, bool automation)
               context::app_content_security_policy(
                   auth::service_endpoint(parts.app.environment()).base_url)),
       bridge_(parts.ui, [this](CallRequest request) { route(std::move(request)); }),
-      host_{parts.context, parts.app, parts.events, nullptr, [this] { request_restart(); }} {}
+      host_{parts.context, parts.app, parts.events, nullptr, [this] { request_restart(); },
+            parts.executable} {}
 
 DesktopShell::~DesktopShell() {
   if (application_ != nullptr) g_object_unref(application_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct ShellParts {
   UiQueue& ui;
   PageConnection& page;
   PageEvents& events;
+  // The program's file as read at start; empty when it could not be read.
+  std::filesystem::path executable;
 };
 
 struct ShellOutcome {

@@ -6,41 +6,34 @@
 
 #include "context/capability.h"
 #include "context/link_opening.h"
-#include "lib/command_inputs.h"
 #include "lib/shell_messages.h"
 #include "shell/plugin_dialog.h"
 #include "shell/plugin_host.h"
+#include "shell/plugin_updater.h"
 
 namespace lumeno::shell {
 namespace {
-
-template <typename T>
-std::expected<T, std::string> argument(PluginHost& host, const CallRequest& request,
-                                       std::string_view key) {
-  InputContext input{request, host.app};
-  return Arg<T>{key}.read(input);
-}
 
 void answer_json(CallRequest& request, const Json& value) { request.resolve(value.dump()); }
 
 // plugin:event|listen {event, target, handler}: the listener's id.
 void event_listen(PluginHost& host, CallRequest request) {
-  auto event = argument<std::string>(host, request, "event");
+  auto event = plugin_argument<std::string>(host, request, "event");
   if (!event) return request.reject(event.error());
   if (!is_valid_event_name(*event)) {
     return request.reject(invalid_argument_message(request.command(), "event",
                                                    "not a valid event name"));
   }
-  auto handler = argument<std::shared_ptr<Channel>>(host, request, "handler");
+  auto handler = plugin_argument<std::shared_ptr<Channel>>(host, request, "handler");
   if (!handler) return request.reject(handler.error());
   answer_json(request, host.events.listen(std::move(*event), std::move(*handler)));
 }
 
 // plugin:event|unlisten {event, eventId}.
 void event_unlisten(PluginHost& host, CallRequest request) {
-  auto event = argument<std::string>(host, request, "event");
+  auto event = plugin_argument<std::string>(host, request, "event");
   if (!event) return request.reject(event.error());
-  auto id = argument<std::uint32_t>(host, request, "eventId");
+  auto id = plugin_argument<std::uint32_t>(host, request, "eventId");
   if (!id) return request.reject(id.error());
   host.events.unlisten(*event, *id);
   request.resolve("null");
@@ -48,9 +41,9 @@ void event_unlisten(PluginHost& host, CallRequest request) {
 
 // plugin:window|set_title {label, value}.
 void window_set_title(PluginHost& host, CallRequest request) {
-  auto label = argument<std::string>(host, request, "label");
+  auto label = plugin_argument<std::string>(host, request, "label");
   if (!label) return request.reject(label.error());
-  auto value = argument<std::string>(host, request, "value");
+  auto value = plugin_argument<std::string>(host, request, "value");
   if (!value) return request.reject(value.error());
   if (*label != host.context.windows.front().label || host.main_window == nullptr) {
     return request.reject("window not found");
@@ -72,7 +65,7 @@ void app_name(PluginHost& host, CallRequest request) {
 // plugin:shell|open {path}: only links the open pattern admits leave for the
 // default program.
 void shell_open(PluginHost& host, CallRequest request) {
-  auto path = argument<std::string>(host, request, "path");
+  auto path = plugin_argument<std::string>(host, request, "path");
   if (!path) return request.reject(path.error());
   if (!context::may_open_outside(*path)) {
     return request.reject("Refused to open " + *path +
@@ -104,6 +97,10 @@ const std::map<std::string_view, Handler>& implemented() {
       {"plugin:shell|open", &shell_open},
       {"plugin:dialog|open", &dialog_open},
       {"plugin:process|restart", &process_restart},
+      {"plugin:updater|check", &updater_check},
+      {"plugin:updater|download", &updater_download},
+      {"plugin:updater|install", &updater_install},
+      {"plugin:updater|download_and_install", &updater_download_and_install},
   };
   return handlers;
 }

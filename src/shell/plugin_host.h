@@ -1,11 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "context/app_context.h"
 #include "lib/app_handle.h"
 #include "lib/call_request.h"
+#include "lib/command_inputs.h"
 #include "shell/page_events.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -21,7 +23,19 @@ struct PluginHost {
   GtkWindow* main_window = nullptr;
   // Ends the event loop and starts the program anew.
   std::function<void()> restart;
+  // The program's file as read at start (the updater replaces the files of
+  // its folder); empty when it could not be read.
+  std::filesystem::path executable;
 };
+
+// The argument `key` of a plugin call, read by the rules of the program's
+// own commands.
+template <typename T>
+std::expected<T, std::string> plugin_argument(PluginHost& host, const CallRequest& request,
+                                              std::string_view key) {
+  InputContext input{request, host.app};
+  return Arg<T>{key}.read(input);
+}
 
 // Where a call came from, for the permission check.
 struct CallSource {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 #include "assets/embedded_assets.h"
@@ -12,11 +13,13 @@
 #include "commands/compile/stop_compilation.h"
 #include "commands/lsp/lsp_server.h"
 #include "commands/texlive/stop_install.h"
+#include "commands/updater/install_update.h"
 #include "lib/app_commands.h"
 #include "lib/command_dispatcher.h"
 #include "lib/managed_states.h"
 #include "lib/task_pool.h"
 #include "platform/os_error.h"
+#include "platform/running_executable.h"
 #include "shell/context_thread.h"
 #include "shell/desktop_app.h"
 #include "shell/window_icon.h"
@@ -32,10 +35,19 @@ bool has_switch(int argc, char** argv, std::string_view name) {
   return std::any_of(argv + 1, argv + argc, [name](const char* argument) { return argument == name; });
 }
 
+// The previous version an update kept has served its purpose once the
+// installed program runs.
+void drop_previous_version(const std::filesystem::path& executable) {
+  if (executable.empty()) return;
+  const auto dropped =
+      updater::drop_previous_version(updater::Installation::of_executable(executable));
+  if (!dropped) std::fprintf(stderr, "%s\n", dropped.error().c_str());
+}
+
 // Everything of one run, built and torn down in order: the page's channels
 // and events outlive the states (the watcher emits through them), and the
 // pool's tasks end before the handle and the states they borrow.
-ShellOutcome run_application(int argc, char** argv) {
+ShellOutcome run_application(int argc, char** argv, const std::filesystem::path& executable) {
   const bool automation = has_switch(argc, argv, "--automation");
   const auto environment = platform::Environment::current();
 
@@ -63,7 +75,8 @@ ShellOutcome run_application(int argc, char** argv) {
   }
   built->window_icon_png = window_icon_png();
 
-  DesktopShell shell(ShellParts{*built, app, dispatcher, ui, page, events}, automation);
+  drop_previous_version(executable);
+  DesktopShell shell(ShellParts{*built, app, dispatcher, ui, page, events, executable}, automation);
   const ShellOutcome outcome = shell.run(argc, argv);
 
   // The window is gone: nothing may keep running for a page that no longer
@@ -81,9 +94,16 @@ ShellOutcome run_application(int argc, char** argv) {
 int run(int argc, char** argv) {
   // A write to a pipe whose reader is gone must fail with EPIPE, not end us.
   std::signal(SIGPIPE, SIG_IGN);
-  const ShellOutcome outcome = run_application(argc, argv);
+  // Read before an update can replace the file: a restart must start the
+  // installed program, which /proc/self/exe no longer names then.
+  const auto executable = platform::running_executable();
+  if (!executable) {
+    std::fprintf(stderr, "Cannot read the program's own path: %s\n", executable.error().c_str());
+  }
+  const std::filesystem::path program = executable.value_or(std::filesystem::path());
+  const ShellOutcome outcome = run_application(argc, argv, program);
   if (outcome.restart) {
-    ::execv("/proc/self/exe", argv);
+    ::execv(program.empty() ? "/proc/self/exe" : program.c_str(), argv);
     std::fprintf(stderr, "Could not restart: %s\n", platform::last_os_error_text().c_str());
     return 1;
   }

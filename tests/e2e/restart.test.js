@@ -3,7 +3,7 @@
 // than handing itself over to the instance that is ending.
 import assert from 'node:assert/strict';
 import { after, describe, it } from 'node:test';
-import { busConnectionPid, busNameHasOwner, busNameOwner, startApp, waitFor, xWindowNames } from './support/app.js';
+import { busNameHasOwner, busNameOwner, restartFromPage, startApp, stopProcess, waitFor, xWindowNames } from './support/app.js';
 
 describe('restart', () => {
   let driver;
@@ -11,13 +11,7 @@ describe('restart', () => {
   after(async () => {
     // The session ends with the old process; the restarted one is ours to stop.
     await driver?.quit().catch(() => {});
-    if (restartedPid !== null) {
-      try {
-        process.kill(restartedPid, 'SIGTERM');
-      } catch {
-        // already gone
-      }
-    }
+    stopProcess(restartedPid);
   });
 
   it('comes back as the instance that owns the name, with its window', async () => {
@@ -29,23 +23,7 @@ describe('restart', () => {
     const before = await busNameOwner();
     assert.ok(before, 'the first start does not own app.lumeno.desktop');
 
-    // The answer may not come back, nor the driver's: the page and the
-    // session go with the old process.
-    await driver
-      .executeScript(
-        "window.webkit.messageHandlers.lumeno.postMessage({cmd: 'plugin:process|restart', args: {}}).catch(() => {});",
-      )
-      .catch(() => {});
-
-    let after = null;
-    await waitFor(
-      async () => {
-        after = await busNameOwner();
-        return after !== null && after !== before;
-      },
-      { timeoutMs: 15000, what: 'the restarted program to own app.lumeno.desktop' },
-    );
-    restartedPid = await busConnectionPid(after);
+    restartedPid = await restartFromPage(driver);
     // The old window may vanish while the tree is read: such a reading counts
     // as "not yet".
     await waitFor(async () => (await xWindowNames().catch(() => [])).includes('Lumeno'), {

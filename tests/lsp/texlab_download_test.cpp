@@ -1,9 +1,6 @@
 // Downloading texlab from a stand-in release API on 127.0.0.1, with archives
 // the tests build themselves.
 
-#include <archive.h>
-#include <archive_entry.h>
-#include <poll.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +20,8 @@
 #include "platform/child_process.h"
 #include "platform/sha256.h"
 #include "support/recording_sinks.h"
+#include "support/stand_in_server.h"
+#include "support/test_archive.h"
 
 namespace lumeno {
 namespace {
@@ -37,105 +36,9 @@ std::string read_file(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-struct Entry {
-  enum Kind { File, Folder, Symlink, Hardlink };
-  std::string name;
-  std::string data;  // a file's bytes, a link's target
-  Kind kind = File;
-};
-
-enum class Format { TarGz, Zip };
-
-// Writes the archive to `path` with libarchive.
-void build_archive(const std::filesystem::path& path, Format format,
-                   const std::vector<Entry>& entries) {
-  std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_new(),
-                                                                 &archive_write_free);
-  if (format == Format::TarGz) {
-    archive_write_set_format_pax_restricted(writer.get());
-    archive_write_add_filter_gzip(writer.get());
-  } else {
-    archive_write_set_format_zip(writer.get());
-  }
-  ASSERT_EQ(archive_write_open_filename(writer.get(), path.c_str()), ARCHIVE_OK);
-  for (const auto& item : entries) {
-    std::unique_ptr<archive_entry, decltype(&archive_entry_free)> entry(archive_entry_new(),
-                                                                        &archive_entry_free);
-    archive_entry_set_pathname(entry.get(), item.name.c_str());
-    archive_entry_set_perm(entry.get(), 0755);
-    switch (item.kind) {
-      case Entry::File:
-        archive_entry_set_filetype(entry.get(), AE_IFREG);
-        archive_entry_set_size(entry.get(), static_cast<la_int64_t>(item.data.size()));
-        break;
-      case Entry::Folder:
-        archive_entry_set_filetype(entry.get(), AE_IFDIR);
-        break;
-      case Entry::Symlink:
-        archive_entry_set_filetype(entry.get(), AE_IFLNK);
-        archive_entry_set_symlink(entry.get(), item.data.c_str());
-        break;
-      case Entry::Hardlink:
-        archive_entry_set_filetype(entry.get(), AE_IFREG);
-        archive_entry_set_hardlink(entry.get(), item.data.c_str());
-        break;
-    }
-    ASSERT_EQ(archive_write_header(writer.get(), entry.get()), ARCHIVE_OK)
-        << archive_error_string(writer.get());
-    if (item.kind == Entry::File && !item.data.empty()) {
-      ASSERT_EQ(archive_write_data(writer.get(), item.data.data(), item.data.size()),
-                static_cast<la_ssize_t>(item.data.size()));
-    }
-  }
-  ASSERT_EQ(archive_write_close(writer.get()), ARCHIVE_OK);
-}
-
-// The stand-in service, started for one test and killed at its end.
-class ReleaseApi {
- public:
-  explicit ReleaseApi(const TempDir& dir)
-      : routes_(dir.path() / "routes.json"), log_(dir.path() / "requests.log") {
-    std::ofstream(routes_) << "{}";
-    platform::ProcessSpec spec;
-    spec.program = "python3";
-    spec.arguments = {std::string(LUMENO_SOURCE_DIR) + "/tests/support/release_api_stand_in.py",
-                      routes_.string(), log_.string()};
-    auto started = platform::start_process(spec);
-    if (!started) {
-      ADD_FAILURE() << "cannot start the stand-in: " << started.error();
-      return;
-    }
-    server_ = std::move(*started);
-    pollfd entry{server_.stdout_pipe.get(), POLLIN, 0};
-    if (::poll(&entry, 1, static_cast<int>(lsp_test::kPatience.count())) != 1) {
-      ADD_FAILURE() << "the stand-in did not say its port";
-      return;
-    }
-    const auto line = platform::test::read_line(server_.stdout_pipe);
-    if (line) base_url_ = "http://127.0.0.1:" + *line;
-  }
-  ~ReleaseApi() {
-    if (!server_.process) return;
-    (void)server_.process->kill();
-    (void)server_.process->wait();
-  }
-
-  const std::string& base_url() const { return base_url_; }
-  void set_routes(const Json& routes) { std::ofstream(routes_) << routes.dump(); }
-
-  std::vector<Json> requests() const {
-    std::vector<Json> requests;
-    std::ifstream in(log_);
-    for (std::string line; std::getline(in, line);) requests.push_back(Json::parse(line));
-    return requests;
-  }
-
- private:
-  std::filesystem::path routes_;
-  std::filesystem::path log_;
-  platform::StartedProcess server_;
-  std::string base_url_;
-};
+using Entry = testing::ArchiveEntry;
+using Format = testing::ArchiveFormat;
+using testing::build_archive;
 
 class TexlabDownloadTest : public ::testing::Test {
  protected:
@@ -190,7 +93,7 @@ class TexlabDownloadTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  ReleaseApi api_{dir_};
+  testing::StandInServer api_{dir_.path()};
   platform::Environment environment_;
 };
 

@@ -10,6 +10,8 @@ it once the port is known: a JSON object from request path to a route:
   {"status": 200, "file": "/path"}     answer with the file's bytes
   {"redirect": "/other/path"}           answer 302 with that Location
   "truncate": true                      announce the whole length, send half
+  "unsized": true                       send no length; the end of the
+                                        connection ends the body
 A path without a route gets 404. Every request is appended to LOG_FILE as
 one JSON line with its path and headers.
 """
@@ -44,6 +46,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             body = route.get("body", "").encode("utf-8")
         self.send_response(route.get("status", 200))
+        if route.get("unsized"):
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(body)
+            self.close_connection = True
+            return
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if route.get("truncate"):

@@ -37,10 +37,12 @@ export async function waitFor(probe, { timeoutMs = 5000, intervalMs = 50, what =
 
 // Starts an automation-controlled Lumeno and waits until its start page has
 // loaded. The caller quits the returned driver, which closes the window.
-export async function startApp() {
+// `binary` starts another program in its place (a copy, or a script that
+// sets settings and runs one).
+export async function startApp({ binary = lumenoBinary() } = {}) {
   const capabilities = new Capabilities({
     browserName: 'Lumeno',
-    'webkitgtk:browserOptions': { binary: lumenoBinary(), args: ['--automation'] },
+    'webkitgtk:browserOptions': { binary, args: ['--automation'] },
   });
   const driver = await new Builder()
     .usingServer(required('LUMENO_WEBDRIVER_URL'))
@@ -97,14 +99,13 @@ export function callCommand(driver, cmd, args = {}) {
   return driver.executeAsyncScript(CALL_SCRIPT, cmd, args);
 }
 
-// Starts listening to an application event the way the client does: a channel
-// whose callback keeps every message in window[store], then
-// "plugin:event|listen". When the front end has not installed its channel
-// registry, a minimal one of the same shape is put in its place, so the back
-// end's deliveries are observed either way. Resolves with the listen call's
-// outcome ({ ok, value: eventId } or { ok: false, error }).
-const LISTEN_SCRIPT = `
-  const [event, store, done] = arguments;
+// Makes a channel the way the client does, keeping every message in
+// window[store]; resolves with its handle for an `onEvent` argument. When
+// the front end has not installed its channel registry, a minimal one of the
+// same shape is put in its place, so the back end's deliveries are observed
+// either way.
+const CHANNEL_SCRIPT = `
+  const [store] = arguments;
   if (!window.__LUMENO_IPC__) {
     const callbacks = new Map();
     let next = 1;
@@ -124,25 +125,19 @@ const LISTEN_SCRIPT = `
     };
   }
   window[store] = [];
-  const channel = window.__LUMENO_IPC__.register((message) => window[store].push(message));
-  const text = (e) => (e !== null && typeof e === 'object' && typeof e.message === 'string' ? e.message : String(e));
-  window.webkit.messageHandlers.lumeno
-    .postMessage({
-      cmd: 'plugin:event|listen',
-      args: { event, target: { kind: 'Any' }, handler: '__lumeno_channel__:' + channel },
-    })
-    .then(
-      (answer) => {
-        const envelope = JSON.parse(answer);
-        if ('error' in envelope) done({ ok: false, error: envelope.error });
-        else done({ ok: true, value: envelope.ok });
-      },
-      (e) => done({ ok: false, error: text(e) }),
-    );
+  return '__lumeno_channel__:' + window.__LUMENO_IPC__.register((message) => window[store].push(message));
 `;
 
-export function listenToEvent(driver, event, store) {
-  return driver.executeAsyncScript(LISTEN_SCRIPT, event, store);
+export function openChannel(driver, store) {
+  return driver.executeScript(CHANNEL_SCRIPT, store);
+}
+
+// Starts listening to an application event the way the client does: a
+// channel (above), then "plugin:event|listen". Resolves with the listen
+// call's outcome ({ ok, value: eventId } or { ok: false, error }).
+export async function listenToEvent(driver, event, store) {
+  const handler = await openChannel(driver, store);
+  return callCommand(driver, 'plugin:event|listen', { event, target: { kind: 'Any' }, handler });
 }
 
 export function receivedMessages(driver, store) {
@@ -199,4 +194,36 @@ export async function busConnectionPid(uniqueName) {
 export async function xWindowNames() {
   const { stdout } = await run('xwininfo', ['-root', '-tree']);
   return [...stdout.matchAll(/^\s+0x[0-9a-f]+ "((?:[^"\\]|\\.)*)"/gm)].map((m) => m[1]);
+}
+
+// Asks the page for "plugin:process|restart" and waits until a new process
+// owns the application's bus name; resolves with that process's id. Neither
+// the call's answer nor the driver's may come back: the page and the session
+// go with the old process.
+export async function restartFromPage(driver, { timeoutMs = 15000 } = {}) {
+  const before = await busNameOwner();
+  await driver
+    .executeScript(
+      "window.webkit.messageHandlers.lumeno.postMessage({cmd: 'plugin:process|restart', args: {}}).catch(() => {});",
+    )
+    .catch(() => {});
+  let after = null;
+  await waitFor(
+    async () => {
+      after = await busNameOwner();
+      return after !== null && after !== before;
+    },
+    { timeoutMs, what: 'the restarted program to own app.lumeno.desktop' },
+  );
+  return busConnectionPid(after);
+}
+
+// Ends a process the session did not start (a restarted program), if any.
+export function stopProcess(pid) {
+  if (pid === null) return;
+  try {
+    process.kill(pid, 'SIGTERM');
+  } catch {
+    // already gone
+  }
 }
