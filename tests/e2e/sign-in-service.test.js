@@ -3,9 +3,11 @@
 // service's scenarios.
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { callCommand, startApp, waitFor } from './support/app.js';
 import { DEV_SERVICE_TOKEN, DEV_SERVICE_USER, startDevService, stopDevService } from './support/dev-service.js';
+import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome } from './support/test-home.js';
 
 describe('the development service on its own', () => {
@@ -149,6 +151,13 @@ describe('signing in from the app', () => {
     } finally {
       await service.setScenario({ scenario: 'normal' });
     }
+  });
+
+  it('saves a screenshot of the window for review', async () => {
+    const path = await saveScreenshot(driver, 'sign-in-service-window');
+    assert.ok(path.endsWith('/sign-in-service-window.png'), path);
+    assert.deepEqual([...readFileSync(path).subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+    await assert.rejects(saveScreenshot(driver, '../outside'), /not a usable screenshot name/);
   });
 
   it('fails with a network error when the service does not answer or is gone', async () => {
