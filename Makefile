@@ -10,7 +10,7 @@ frontend: deps
 run: frontend
 	cmake --preset release
 	cmake --build --preset release --target lumeno
-	./build/release/lumeno
+	scripts/run-app.sh ./build/release/lumeno
 
 test:
 	scripts/test.sh

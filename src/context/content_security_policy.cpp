@@ -1,7 +1,5 @@
 #include "context/content_security_policy.h"
 
-#include <optional>
-
 namespace lumeno::context {
 namespace {
 
@@ -10,9 +8,10 @@ bool is_host_character(char c) {
          c == '-' || c == ':' || c == '[' || c == ']';
 }
 
-// "scheme://host[:port]" of an http(s) address. The text comes from a
-// setting and ends up in a header, so anything else (blanks, ";", ",", a
-// user part) makes it no source at all rather than a changed policy.
+}  // namespace
+
+// The text comes from a setting and ends up in a header, so anything else
+// makes it no source at all rather than a changed policy.
 std::optional<std::string> http_origin(std::string_view url) {
   std::size_t scheme_end = 0;
   if (url.starts_with("https://")) {
@@ -30,8 +29,6 @@ std::optional<std::string> http_origin(std::string_view url) {
   }
   return std::string(origin);
 }
-
-}  // namespace
 
 std::string app_content_security_policy(std::string_view service_url) {
   std::string connect = "connect-src 'self'";

@@ -4,7 +4,9 @@
 #include <map>
 #include <string_view>
 
+#include "commands/auth/service_endpoint.h"
 #include "context/capability.h"
+#include "context/content_security_policy.h"
 #include "context/link_opening.h"
 #include "lib/shell_messages.h"
 #include "shell/plugin_dialog.h"
@@ -62,6 +64,15 @@ void app_name(PluginHost& host, CallRequest request) {
   answer_json(request, host.context.package.name);
 }
 
+// plugin:app|service_url: the product service's origin, the one the page's
+// policy admits, so the page builds its service addresses from the same
+// setting as the back end; null when the setting is no http(s) origin.
+void app_service_url(PluginHost& host, CallRequest request) {
+  const auto origin =
+      context::http_origin(auth::service_endpoint(host.app.environment()).base_url);
+  answer_json(request, origin ? Json(*origin) : Json(nullptr));
+}
+
 // plugin:shell|open {path}: only links the open pattern admits leave for the
 // default program.
 void shell_open(PluginHost& host, CallRequest request) {
@@ -94,6 +105,7 @@ const std::map<std::string_view, Handler>& implemented() {
       {"plugin:window|set_title", &window_set_title},
       {"plugin:app|version", &app_version},
       {"plugin:app|name", &app_name},
+      {"plugin:app|service_url", &app_service_url},
       {"plugin:shell|open", &shell_open},
       {"plugin:dialog|open", &dialog_open},
       {"plugin:process|restart", &process_restart},

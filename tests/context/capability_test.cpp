@@ -36,6 +36,7 @@ TEST(Capability, AllowsOnlyListedCommandsFromLocalPagesOfTheMainWindow) {
       {"process exit is not listed", "plugin:process|exit", main, false},
       {"unlisted plugin", "plugin:log|log", main, false},
       {"app shell_version", "plugin:app|shell_version", main, true},
+      {"app service_url", "plugin:app|service_url", main, true},
       {"deep-link get_current", "plugin:deep-link|get_current", main, true},
       {"a command of another plugin", "plugin:shell|restart", main, false},
       {"case matters", "plugin:Window|title", main, false},
@@ -67,7 +68,7 @@ TEST(Capability, CompiledDataHoldsTheMainWindowsGrant) {
   // clang-format off
   const std::map<std::string, std::set<std::string, std::less<>>, std::less<>> expected = {
       {"app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener",
-               "version", "shell_version"}},
+               "version", "shell_version", "service_url"}},
       {"deep-link", {"get_current"}},
       {"dialog", {"ask", "confirm", "message", "open", "save"}},
       {"event", {"emit", "emit_to", "listen", "unlisten"}},
@@ -100,7 +101,7 @@ TEST(Capability, CompiledDataHoldsTheMainWindowsGrant) {
   // clang-format on
   EXPECT_EQ(capability.allowed, expected);
   const std::map<std::string, std::size_t> expected_counts = {
-      {"app", 7},   {"deep-link", 1}, {"dialog", 5},  {"event", 4},   {"fs", 9},
+      {"app", 8},   {"deep-link", 1}, {"dialog", 5},  {"event", 4},   {"fs", 9},
       {"image", 5}, {"menu", 22},     {"path", 8},    {"process", 1}, {"resources", 1},
       {"shell", 1}, {"tray", 11},     {"updater", 4}, {"webview", 4}, {"window", 27},
   };
@@ -111,7 +112,7 @@ TEST(Capability, CompiledDataHoldsTheMainWindowsGrant) {
     total += commands.size();
   }
   EXPECT_EQ(counts, expected_counts);
-  EXPECT_EQ(total, 110u);
+  EXPECT_EQ(total, 111u);
   EXPECT_TRUE(capability.fs_scope.allow.empty());
   EXPECT_TRUE(capability.fs_scope.deny.empty());
 }

@@ -9,8 +9,10 @@ import { callCommand, startApp, waitFor, xWindowNames } from './support/app.js';
 
 describe('calls from the page', () => {
   let driver;
+  // Not a running service: only its origin is asked for here.
+  const serviceUrl = 'http://127.0.0.1:8123/ignored/path';
   before(async () => {
-    driver = await startApp();
+    driver = await startApp({ env: { LUMENO_SERVICE_URL: serviceUrl } });
   });
   after(async () => {
     await driver?.quit();
@@ -43,6 +45,12 @@ describe('calls from the page', () => {
     },
     { name: 'the app version is answered', cmd: 'plugin:app|version', args: {}, resolves: '0.5.0' },
     { name: 'the app name is answered', cmd: 'plugin:app|name', args: {}, resolves: 'Lumeno' },
+    {
+      name: 'the service origin is answered from LUMENO_SERVICE_URL',
+      cmd: 'plugin:app|service_url',
+      args: {},
+      resolves: 'http://127.0.0.1:8123',
+    },
   ];
 
   for (const c of cases) {

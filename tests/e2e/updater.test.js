@@ -87,7 +87,7 @@ describe('updater', () => {
       timeoutMs: 5000,
       what: 'earlier Lumeno instances to leave the session bus',
     });
-    driver = await startApp({ binary: launcher });
+    driver = await startApp({ program: launcher });
   });
 
   after(async () => {

@@ -2,6 +2,9 @@
 // run.sh sets the environment: the binary, the driver's address, a private
 // display, session bus and HOME.
 import { execFile } from 'node:child_process';
+import { chmodSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { promisify } from 'node:util';
 import webdriver from 'selenium-webdriver';
@@ -9,7 +12,8 @@ import webdriver from 'selenium-webdriver';
 const { Builder, Capabilities } = webdriver;
 
 export const APP_ORIGIN = 'lumeno-app://localhost';
-export const APP_BUS_NAME = 'app.lumeno.desktop';
+export const APP_IDENTIFIER = 'app.lumeno.desktop';
+export const APP_BUS_NAME = APP_IDENTIFIER;
 
 function required(name) {
   const value = process.env[name];
@@ -35,11 +39,37 @@ export async function waitFor(probe, { timeoutMs = 5000, intervalMs = 50, what =
   }
 }
 
+const shellQuoted = (text) => `'${String(text).replaceAll("'", "'\\''")}'`;
+
+// The driver starts the browser binary with its own environment, so a
+// different one takes a launcher: a script that sets it and then becomes the
+// app (exec keeps the process the driver watches). It lies in run.sh's
+// temporary HOME, which goes when the run ends.
+function launcherWith(env, program) {
+  const lines = ['#!/bin/sh'];
+  for (const [name, value] of Object.entries(env)) {
+    if (!/^[A-Za-z_][A-Za-z0-9_]*$/.test(name)) throw new Error(`not an environment variable name: ${name}`);
+    lines.push(value === null || value === undefined ? `unset ${name}` : `export ${name}=${shellQuoted(value)}`);
+  }
+  lines.push(`exec ${shellQuoted(program)} "$@"`, '');
+  const folder = mkdtempSync(join(process.env.HOME || tmpdir(), 'lumeno-launcher-'));
+  const launcher = join(folder, 'lumeno');
+  writeFileSync(launcher, lines.join('\n'));
+  chmodSync(launcher, 0o755);
+  return launcher;
+}
+
 // Starts an automation-controlled Lumeno and waits until its start page has
 // loaded. The caller quits the returned driver, which closes the window.
-// `binary` starts another program in its place (a copy, or a script that
-// sets settings and runs one).
-export async function startApp({ binary = lumenoBinary() } = {}) {
+// Options:
+//   env   variables to set for the app, e.g. { LUMENO_SERVICE_URL: service.url };
+//         null or undefined as a value unsets the variable
+//   home  the app's HOME (see prepareHome in test-home.js); by default the
+//         HOME run.sh made for the whole run
+//   program another program to start in Lumeno's place (a copy of it)
+export async function startApp({ program = lumenoBinary(), env = {}, home } = {}) {
+  const appEnv = home === undefined ? { ...env } : { ...env, HOME: home };
+  const binary = Object.keys(appEnv).length === 0 ? program : launcherWith(appEnv, program);
   const capabilities = new Capabilities({
     browserName: 'Lumeno',
     'webkitgtk:browserOptions': { binary, args: ['--automation'] },
