@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include "config/settings_file.h"
 #include "platform/os_error.h"
 
