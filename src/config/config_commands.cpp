@@ -29,9 +29,9 @@ std::vector<CommandRow> config_command_rows() {
           },
           Arg<AppConfig>{"config"}, App{}),
       make_command("load_project_config", &config::load_project_config,
-                   Arg<std::string>{"projectRoot"}),
+                   PathArg<std::string>{"projectRoot"}),
       make_command("save_project_config", &config::save_project_config,
-                   Arg<std::string>{"projectRoot"},
+                   PathArg<std::string>{"projectRoot"},
                    Arg<ProjectConfig>{"config"}),
   };
 }

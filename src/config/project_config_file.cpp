@@ -37,7 +37,10 @@ std::expected<void, std::string> save_project_config(const std::string& project_
   }
   auto text = to_pretty_json(RecordJson(config));
   if (!text) return failure("Failed to serialize project config", text.error());
-  if (auto written = replace_settings_file(folder / "config.json", *text, std::nullopt); !written) {
+  // The file sits in the user's project: one made read-only stays as it is.
+  if (auto written = replace_settings_file(folder / "config.json", *text, std::nullopt,
+                                           ReadOnlyFile::Refuse);
+      !written) {
     return failure("Failed to write project config", written.error());
   }
   return {};

@@ -8,6 +8,7 @@
 
 #include "platform/file_io.h"
 #include "platform/os_error.h"
+#include "platform/regular_file.h"
 #include "platform/replace_file.h"
 #include "platform/unique_fd.h"
 #include "platform/utf8.h"
@@ -25,9 +26,10 @@ std::expected<std::optional<std::string>, std::string> read_settings_text(
     const std::filesystem::path& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) != 0) return std::optional<std::string>();
-  platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd) return os_failure();
-  auto bytes = platform::read_to_end(fd.get());
+  // A pipe in the file's place would hold the read (and the task) for ever.
+  auto fd = platform::open_regular_file(path.native(), O_RDONLY);
+  if (!fd) return std::unexpected(platform::file_error_text(fd.error()));
+  auto bytes = platform::read_to_end(fd->get());
   if (!bytes) return os_failure(bytes.error());
   if (!platform::is_valid_utf8(*bytes)) {
     return std::unexpected(std::string("stream did not contain valid UTF-8"));
@@ -45,13 +47,13 @@ std::expected<void, std::string> create_settings_folder(const std::filesystem::p
 
 std::expected<void, std::string> replace_settings_file(const std::filesystem::path& path,
                                                        std::string_view bytes,
-                                                       std::optional<unsigned> mode) {
+                                                       std::optional<unsigned> mode,
+                                                       ReadOnlyFile read_only) {
   platform::ReplaceFileOptions options;
   if (mode) options.mode = static_cast<mode_t>(*mode);
-  // Settings are the program's own file: a read-only one is still replaced.
-  options.refuse_unwritable = false;
+  options.refuse_unwritable = read_only == ReadOnlyFile::Refuse;
   if (auto replaced = platform::replace_file(path.native(), bytes, options); !replaced) {
-    return os_failure(replaced.error());
+    return std::unexpected(platform::file_error_text(replaced.error()));
   }
   return {};
 }

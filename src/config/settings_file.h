@@ -10,7 +10,8 @@ namespace lumeno::config {
 
 // The whole text of a settings file, or nothing when there is no file to read
 // (the path's metadata cannot be had, following links). The error is the
-// system's text, or "stream did not contain valid UTF-8".
+// system's text, "not a regular file" (a pipe or a device is never opened for
+// reading), or "stream did not contain valid UTF-8".
 std::expected<std::optional<std::string>, std::string> read_settings_text(
     const std::filesystem::path& path);
 
@@ -26,8 +27,13 @@ std::expected<void, std::string> create_settings_folder(const std::filesystem::p
 // `mode`, the file gets exactly those permissions; without, an existing file
 // keeps its own and a new one gets 0666 less the umask. The error is the
 // system's text.
+enum class ReadOnlyFile {
+  Replace,  // the program's own file: being read-only does not stop a save
+  Refuse,   // a file the user may have protected: fails as writing to it would
+};
 std::expected<void, std::string> replace_settings_file(const std::filesystem::path& path,
                                                        std::string_view bytes,
-                                                       std::optional<unsigned> mode);
+                                                       std::optional<unsigned> mode,
+                                                       ReadOnlyFile read_only);
 
 }  // namespace lumeno::config

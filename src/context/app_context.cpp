@@ -19,19 +19,9 @@ WindowConfig main_window() {
   window.min_width = 900.0;
   window.min_height = 600.0;
   window.url = "index.html";
-  window.create = true;
-  window.center = false;
-  window.visible = true;
-  window.focus = true;
   window.resizable = true;
-  window.maximizable = true;
-  window.minimizable = true;
   window.closable = true;
   window.decorations = true;
-  window.fullscreen = false;
-  window.maximized = false;
-  window.transparent = false;
-  window.always_on_top = false;
   return window;
 }
 
@@ -58,8 +48,6 @@ AppContext build_app_context(assets::AssetTable assets, ContextSettings settings
   context.identifier = std::string(kAppIdentifier);
   context.windows = {main_window()};
   context.build = BuildSettings{"http://localhost:5173/", "../dist"};
-  context.icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
-                   "icons/icon.icns", "icons/icon.ico"};
   context.plugins = plugin_settings(settings);
   context.package = PackageInfo{"Lumeno", PackageVersion{0, 5, 0}, "you",
                                 "Lumeno \u2014 A Desktop LaTeX Editor", "lumeno"};

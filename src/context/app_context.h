@@ -31,19 +31,11 @@ struct WindowConfig {
   double min_height = 0.0;
   // The start page, relative to the application's own origin.
   std::string url;
-  bool create = false;
-  bool center = false;
-  bool visible = false;
-  bool focus = false;
+  // What the window lets the user do with it. The window is created shown,
+  // focused, neither maximised nor full-screen: nothing here says otherwise.
   bool resizable = false;
-  bool maximizable = false;
-  bool minimizable = false;
   bool closable = false;
   bool decorations = false;
-  bool fullscreen = false;
-  bool maximized = false;
-  bool transparent = false;
-  bool always_on_top = false;
 };
 
 // Carried from the build configuration; a release build uses neither.
@@ -76,8 +68,6 @@ struct AppContext {
   std::string identifier;
   std::vector<WindowConfig> windows;
   BuildSettings build;
-  // Icon files, relative to app-config/.
-  std::vector<std::string> icons;
   // Each plugin's settings by plugin name.
   std::map<std::string, Json, std::less<>> plugins;
   PackageInfo package;

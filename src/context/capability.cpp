@@ -133,12 +133,6 @@ std::expected<void, std::string> check_plugin_command(const Capability& capabili
   return refused();
 }
 
-bool fs_path_allowed(const Capability& /*capability*/, std::string_view /*path*/) {
-  // parse_capability admits no path pattern: the allow list is always empty,
-  // and a path no pattern allows is refused.
-  return false;
-}
-
 bool matches_glob(std::string_view pattern, std::string_view text) {
   // Greedy matching that, on a mismatch, lets the last "*" take one more
   // byte: linear in practice, never exponential.

@@ -13,8 +13,8 @@ namespace lumeno::context {
 // origin are ever granted anything.
 enum class ExecutionContext { local };
 
-// The paths the file-access plugin may touch. Both lists are empty: no path
-// is granted, so every scope check refuses.
+// The paths the file-access plugin may touch. parse_capability refuses any
+// granted path, so both lists are always empty.
 struct FsScope {
   std::vector<std::string> allow;
   std::vector<std::string> deny;
@@ -58,10 +58,6 @@ std::expected<PluginCommandName, std::string> split_plugin_command(std::string_v
 std::expected<void, std::string> check_plugin_command(const Capability& capability,
                                                       std::string_view full_name,
                                                       const CallOrigin& origin);
-
-// Whether the file-access plugin may touch `path`. The scope grants no path,
-// so this is always a refusal.
-bool fs_path_allowed(const Capability& capability, std::string_view path);
 
 // Whether `text` matches `pattern`, where "*" stands for any run of characters
 // (none included) and "?" for exactly one byte; every other byte stands for itself.

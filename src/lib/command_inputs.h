@@ -115,6 +115,34 @@ struct Arg {
   }
 };
 
+// Why a path argument holding a NUL byte is refused.
+inline constexpr std::string_view kNulInPathReason = "a path may not contain a NUL byte";
+
+// A path argument: read as Arg<T> (a string, or a string or null), then
+// refused when it holds a NUL byte. The system ends a path at its first NUL,
+// so such a text would name some other file than the one the page sent.
+template <typename T>
+struct PathArg {
+  using value_type = T;
+  std::string_view key;
+
+  std::expected<T, std::string> read(InputContext& context) const {
+    auto value = Arg<T>{key}.read(context);
+    if (!value) return value;
+    const std::string* text = nullptr;
+    if constexpr (std::is_same_v<T, std::string>) {
+      text = &*value;
+    } else {
+      if (*value) text = &**value;
+    }
+    if (text != nullptr && text->find('\0') != std::string::npos) {
+      return std::unexpected(
+          invalid_argument_message(context.request.command(), key, kNulInPathReason));
+    }
+    return value;
+  }
+};
+
 // The running application, supplied by the shell.
 struct App {
   using value_type = std::reference_wrapper<AppHandle>;

@@ -5,15 +5,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <limits>
 
 #include "platform/unique_fd.h"
 
 namespace lumeno::platform {
 
-std::expected<std::string, int> read_to_end(int fd) {
+std::expected<std::string, int> read_at_most(int fd, std::size_t max_bytes) {
   std::string bytes;
   struct stat status {};
   if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+    if (static_cast<std::size_t>(status.st_size) > max_bytes) return std::unexpected(EFBIG);
     bytes.reserve(static_cast<std::size_t>(status.st_size));
   }
   char buffer[64 * 1024];
@@ -24,8 +27,14 @@ std::expected<std::string, int> read_to_end(int fd) {
       return std::unexpected(errno);
     }
     if (count == 0) return bytes;
+    // A file that grows while it is read is held to the bound all the same.
+    if (static_cast<std::size_t>(count) > max_bytes - bytes.size()) return std::unexpected(EFBIG);
     bytes.append(buffer, static_cast<std::size_t>(count));
   }
+}
+
+std::expected<std::string, int> read_to_end(int fd) {
+  return read_at_most(fd, std::numeric_limits<std::size_t>::max());
 }
 
 std::expected<void, int> write_all(int fd, std::string_view bytes) {

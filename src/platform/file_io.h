@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,9 @@ namespace lumeno::platform {
 
 // Reads the descriptor to its end. The error is an errno value.
 std::expected<std::string, int> read_to_end(int fd);
+
+// read_to_end, failing with EFBIG once more than `max_bytes` would be read.
+std::expected<std::string, int> read_at_most(int fd, std::size_t max_bytes);
 
 // Writes every byte, going on after short writes and interruptions. The error
 // is an errno value.

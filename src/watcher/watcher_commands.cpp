@@ -6,7 +6,7 @@ namespace lumeno {
 
 std::vector<CommandRow> watcher_command_rows() {
   return {
-      make_command("watch_directory", &watch_directory, Arg<std::string>{"path"}, App{}),
+      make_command("watch_directory", &watch_directory, PathArg<std::string>{"path"}, App{}),
   };
 }
 

@@ -213,6 +213,23 @@ TEST(AppConfigFile, FolderIsCreatedPrivateAndTheFileOnlyForItsOwner) {
   EXPECT_EQ(folder_names(sandbox.config_folder()), std::vector<std::string>{"config.json"});
 }
 
+// A folder made earlier with wider permissions (by hand, by an older version,
+// or by another command before the first save) is narrowed; a file that still
+// holds a token in clear text is made the owner's alone as soon as it is read.
+TEST(AppConfigFile, AnExistingFolderIsNarrowedAndAClearTextTokenHidden) {
+  SettingsSandbox sandbox;
+  sandbox.write_config(R"({"theme":"dark","recent_projects":[],"auth_token":"old-clear-token"})");
+  ASSERT_EQ(::chmod(sandbox.config_folder().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(sandbox.config_file().c_str(), 0644), 0);
+  auto loaded = read_app_config(sandbox.app.handle, sandbox.secrets());
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_EQ(loaded->auth_token, std::optional<std::string>("old-clear-token"));
+  EXPECT_EQ(permissions(sandbox.config_file()), 0600u);
+
+  ASSERT_TRUE(write_app_config(only_theme("x"), sandbox.app.handle, sandbox.secrets()));
+  EXPECT_EQ(permissions(sandbox.config_folder()), 0700u);
+}
+
 TEST(AppConfigFile, AFileInPlaceOfTheFolderFailsToCreateIt) {
   SettingsSandbox sandbox;
   std::filesystem::create_directories(sandbox.root() / "xdg-config");
@@ -297,10 +314,11 @@ TEST(AppConfigToken, LoadAndSaveCommandsCarryTheToken) {
 }
 
 // A store that cannot be reached (here: no session bus at all): a token is
-// never written in the clear, so a save that carries one fails before the
-// file is touched; a load goes on without a token, and settings without a
-// token can still be saved.
-TEST(AppConfigToken, UnreachableStoreFailsATokenSaveAndLeavesTheFile) {
+// never written in the clear, but the other settings of a save that carries
+// one are kept and the save reports the token it could not store; a load goes
+// on without a token. A sign-out that cannot remove the token fails and
+// changes nothing, or the next start would sign the user in again.
+TEST(AppConfigToken, UnreachableStoreKeepsTheOtherSettingsAndRefusesToSignOut) {
   SettingsSandbox sandbox;
   const auto probe = [&](const std::string& action) {
     platform::ProcessSpec spec;
@@ -319,11 +337,23 @@ TEST(AppConfigToken, UnreachableStoreFailsATokenSaveAndLeavesTheFile) {
       "error Failed to store the sign-in token: The secret store cannot be reached: "))
       << saved;
   EXPECT_EQ(saved.find("probe-secret-token"), std::string::npos);
-  EXPECT_EQ(file_bytes(sandbox.config_file()), R"({"theme":"before","recent_projects":[]})");
+  const std::string after_save = file_bytes(sandbox.config_file());
+  EXPECT_NE(after_save.find("\"theme\": \"save-token\""), std::string::npos) << after_save;
+  EXPECT_NE(after_save.find("\"auth_token\": null"), std::string::npos) << after_save;
+  EXPECT_EQ(after_save.find("probe-secret-token"), std::string::npos);
 
-  EXPECT_EQ(probe("load"), "ok theme=before token=none\n");
+  EXPECT_EQ(probe("load"), "ok theme=save-token token=none\n");
   EXPECT_EQ(probe("save-plain"), "ok\n");
   EXPECT_NE(file_bytes(sandbox.config_file()).find("\"save-plain\""), std::string::npos);
+
+  const std::string signed_in =
+      R"({"theme":"dark","recent_projects":[],"user_name":"Ada","user_email":"ada@example.com"})";
+  sandbox.write_config(signed_in);
+  const auto signed_out = probe("sign-out");
+  EXPECT_TRUE(signed_out.starts_with(
+      "error Failed to remove the sign-in token: The secret store cannot be reached: "))
+      << signed_out;
+  EXPECT_EQ(file_bytes(sandbox.config_file()), signed_in);
 }
 
 TEST(AppConfigArgument, IsReadByTheSameRulesWithoutAPlace) {

@@ -11,6 +11,7 @@
 
 #include "config/project_config_file.h"
 #include "config/settings_sandbox.h"
+#include "workspace/files_test_support.h"
 
 namespace lumeno::config {
 namespace {
@@ -137,6 +138,27 @@ TEST_F(ProjectConfigTest, ExtraKeysAreGoneAfterASaveAndTheFileKeepsItsMode) {
   struct stat status {};
   ASSERT_EQ(::stat(file().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// The file lies in the user's project: one the user made read-only fails to
+// save as any read-only file would, and keeps its content.
+TEST_F(ProjectConfigTest, AReadOnlyFileIsNotReplaced) {
+  write(kDefaultFile);
+  ASSERT_EQ(::chmod(folder_.path().c_str(), 0777), 0);
+  for (const auto* folder : {"paper", "paper/.lumeno"}) {
+    ASSERT_EQ(::chmod((folder_.path() / folder).c_str(), 0777), 0);
+  }
+  ASSERT_EQ(::chmod(file().c_str(), 0444), 0);
+  ProjectConfig changed = default_project_config();
+  changed.engine = "xelatex";
+  bool skipped = false;
+  const auto message = files_test::run_in_child(
+      [&] { return files_test::message_of(save_project_config(root(), changed)); },
+      /*as_nobody=*/true, &skipped);
+  if (skipped) GTEST_SKIP() << "cannot drop root here";
+  ASSERT_TRUE(message);
+  EXPECT_EQ(*message, "Failed to write project config: Permission denied (os error 13)");
+  EXPECT_EQ(file_bytes(file()), kDefaultFile);
 }
 
 TEST_F(ProjectConfigTest, AFileInPlaceOfTheSettingsFolderFailsToCreateIt) {

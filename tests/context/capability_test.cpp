@@ -117,14 +117,6 @@ TEST(Capability, CompiledDataHoldsTheMainWindowsGrant) {
   EXPECT_TRUE(capability.fs_scope.deny.empty());
 }
 
-TEST(Capability, FsScopeRefusesEveryPath) {
-  const Capability capability = main_capability();
-  for (const char* path : {"/", "/home/ada/thesis.tex", "", "relative.txt", "$HOME/x"}) {
-    SCOPED_TRACE(path);
-    EXPECT_FALSE(fs_path_allowed(capability, path));
-  }
-}
-
 TEST(Capability, ParserRefusesDataItCouldMisread) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {"not JSON", "{"},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <latch>
 #include <stdexcept>
@@ -43,7 +44,7 @@ class DispatcherTest : public ::testing::Test {
 TEST_F(DispatcherTest, OnlyTheExactNameStartsACommand) {
   std::atomic<int> runs = 0;
   const CommandTable table({make_command(
-      "load_app_config",
+      "open_settings",
       [&](AppHandle&) -> std::expected<void, std::string> {
         ++runs;
         return {};
@@ -51,8 +52,8 @@ TEST_F(DispatcherTest, OnlyTheExactNameStartsACommand) {
       App{})});
   CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
 
-  for (const std::string name : {"Load_app_config", "load_app_config ", " load_app_config",
-                                 "load_app_confi", "load_app_configs", "", "LOAD_APP_CONFIG"}) {
+  for (const std::string name : {"Open_settings", "open_settings ", " open_settings",
+                                 "open_setting", "open_settingss", "", "OPEN_SETTINGS"}) {
     SCOPED_TRACE("[" + name + "]");
     CallRequest request(name, Json::object(), book_.responder(name));
     EXPECT_FALSE(dispatcher.dispatch_command(request));
@@ -64,7 +65,7 @@ TEST_F(DispatcherTest, OnlyTheExactNameStartsACommand) {
   }
   EXPECT_EQ(runs, 0);
 
-  const auto answer = call(dispatcher, "load_app_config", Json::object());
+  const auto answer = call(dispatcher, "open_settings", Json::object());
   ASSERT_TRUE(answer);
   EXPECT_TRUE(answer->resolved);
   EXPECT_EQ(answer->text, "null");
@@ -73,9 +74,9 @@ TEST_F(DispatcherTest, OnlyTheExactNameStartsACommand) {
 
 TEST_F(DispatcherTest, InputsAreReadInOrderAndTheFirstFailureStopsTheCall) {
   std::atomic<int> runs = 0;
-  // The inputs of synctex_forward.
+  // Inputs of every kind that can be missing or of the wrong type.
   const CommandTable table({make_command(
-      "synctex_forward",
+      "ordered_inputs",
       [&](std::string, std::uint32_t, std::uint32_t, std::string,
           std::optional<std::string>) -> std::expected<void, std::string> {
         ++runs;
@@ -90,15 +91,15 @@ TEST_F(DispatcherTest, InputsAreReadInOrderAndTheFirstFailureStopsTheCall) {
     std::string message;  // empty: the body runs
   };
   const std::vector<Case> cases = {
-      {R"({"line":1,"column":1})", "Invalid argument `texFile` for command synctex_forward: the key is missing"},
-      {R"({"texFile":"a.tex","line":-1,"column":"x"})", "Invalid argument `line` for command synctex_forward: expected an unsigned 32-bit integer, found the number -1"},
-      {R"({"texFile":"a.tex","line":1,"column":1,"pdf_path":"a.pdf"})", "Invalid argument `pdfPath` for command synctex_forward: the key is missing"},
-      {R"({"texFile":"a.tex","line":1,"column":1,"pdfPath":"a.pdf","texlivePath":false})", "Invalid argument `texlivePath` for command synctex_forward: expected a string or null, found false"},
+      {R"({"line":1,"column":1})", "Invalid argument `texFile` for command ordered_inputs: the key is missing"},
+      {R"({"texFile":"a.tex","line":-1,"column":"x"})", "Invalid argument `line` for command ordered_inputs: expected an unsigned 32-bit integer, found the number -1"},
+      {R"({"texFile":"a.tex","line":1,"column":1,"pdf_path":"a.pdf"})", "Invalid argument `pdfPath` for command ordered_inputs: the key is missing"},
+      {R"({"texFile":"a.tex","line":1,"column":1,"pdfPath":"a.pdf","texlivePath":false})", "Invalid argument `texlivePath` for command ordered_inputs: expected a string or null, found false"},
       {R"({"texFile":"a.tex","line":1,"column":1,"pdfPath":"a.pdf"})", ""},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.arguments);
-    const auto answer = call(dispatcher, "synctex_forward", Json::parse(each.arguments));
+    const auto answer = call(dispatcher, "ordered_inputs", Json::parse(each.arguments));
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->resolved, each.message.empty());
     EXPECT_EQ(answer->resolved ? "" : answer->text, each.message);
@@ -108,23 +109,23 @@ TEST_F(DispatcherTest, InputsAreReadInOrderAndTheFirstFailureStopsTheCall) {
 
 TEST_F(DispatcherTest, ABytesPayloadFailsTheFirstArgumentButNotACommandWithoutArguments) {
   const CommandTable table({
-      make_command("read_file",
+      make_command("takes_a_path",
                    [](std::string) -> std::expected<void, std::string> { return {}; },
                    Arg<std::string>{"path"}),
-      make_command("detect_texlive", []() -> std::expected<bool, std::string> { return true; }),
-      make_command("load_app_config",
+      make_command("takes_nothing", []() -> std::expected<bool, std::string> { return true; }),
+      make_command("takes_the_app",
                    [](AppHandle&) -> std::expected<bool, std::string> { return true; }, App{}),
   });
   CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
   const auto bytes = BytesPayload{{1, 2, 3}};
 
-  auto answer = call(dispatcher, "read_file", bytes);
+  auto answer = call(dispatcher, "takes_a_path", bytes);
   ASSERT_TRUE(answer);
   EXPECT_FALSE(answer->resolved);
   EXPECT_EQ(answer->text,
-            "Invalid argument `path` for command read_file: the call carried a bytes payload "
+            "Invalid argument `path` for command takes_a_path: the call carried a bytes payload "
             "instead of an arguments object");
-  for (const std::string name : {"detect_texlive", "load_app_config"}) {
+  for (const std::string name : {"takes_nothing", "takes_the_app"}) {
     for (const CallPayload& payload : {CallPayload(bytes), CallPayload(Json())}) {
       answer = call(dispatcher, name, payload);
       ASSERT_TRUE(answer);
@@ -139,11 +140,11 @@ TEST_F(DispatcherTest, ResultsAreCompactJsonAndFailuresTheBodysOwnText) {
                    []() -> std::expected<Record, std::string> {
                      return Record{"zeta", std::nullopt, {"b", "a"}};
                    }),
-      make_command("read_pdf_file",
+      make_command("get_bytes",
                    []() -> std::expected<std::vector<std::uint8_t>, std::string> {
                      return std::vector<std::uint8_t>{0, 37, 255};
                    }),
-      make_command("poll_auth_token",
+      make_command("get_nothing",
                    []() -> std::expected<std::optional<std::string>, std::string> {
                      return std::nullopt;
                    }),
@@ -168,8 +169,8 @@ TEST_F(DispatcherTest, ResultsAreCompactJsonAndFailuresTheBodysOwnText) {
   const std::vector<Case> cases = {
       // Declared field order, not alphabetical; absent optional as null.
       {"get_record", true, R"({"name":"zeta","note":null,"tags":["b","a"]})"},
-      {"read_pdf_file", true, "[0,37,255]"},
-      {"poll_auth_token", true, "null"},
+      {"get_bytes", true, "[0,37,255]"},
+      {"get_nothing", true, "null"},
       {"failing_body", false, "Failed to read /x: No such file"},
       {"bad_utf8_result", false,
        "[json.exception.type_error.316] invalid UTF-8 byte at index 1: 0xFF"},
@@ -242,14 +243,66 @@ TEST_F(DispatcherTest, StopCommandsAnswerNullWhenNothingRuns) {
   }
 }
 
-TEST_F(DispatcherTest, AppCommandNamesAreUniqueAndWellFormed) {
-  const auto rows = app_command_rows();
+TEST_F(DispatcherTest, TheAppTableHoldsExactlyTheFortyCommands) {
+  const std::vector<std::string_view> expected = {
+      "compile_latex",      "create_directory",   "create_file",       "create_project",
+      "delete_entry",       "detect_all_texlive", "detect_texlive",    "download_texlab",
+      "find_bib_files",     "get_project_files",  "install_texlive",   "load_app_config",
+      "load_project_config", "lsp_completion",    "lsp_definition",    "lsp_detect_texlab",
+      "lsp_did_change",     "lsp_did_close",      "lsp_did_open",      "lsp_did_save",
+      "lsp_formatting",     "lsp_hover",          "lsp_start",         "lsp_stop",
+      "parse_bibtex",       "poll_auth_token",    "read_directory",    "read_file",
+      "read_pdf_file",      "rename_entry",       "save_app_config",   "save_project_config",
+      "sign_out",           "stop_compilation",   "stop_install",      "synctex_forward",
+      "synctex_inverse",    "verify_session",     "watch_directory",   "write_file",
+  };
+  std::vector<std::string_view> names;
+  for (const auto& row : app_command_rows()) names.push_back(row.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, expected);
   EXPECT_NO_THROW(CommandTable{app_command_rows()});
-  for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.name));
-    EXPECT_GE(row.name.size(), 8u);
-    EXPECT_LE(row.name.size(), 19u);
-    EXPECT_EQ(row.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string_view::npos);
+}
+
+// The system ends a path at its first NUL byte: every path argument of every
+// command is refused before the body could act on a shorter path.
+TEST_F(DispatcherTest, EveryPathArgumentHoldingNulIsRefusedBeforeTheBodyRuns) {
+  const CommandTable table(app_command_rows());
+  CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
+  const std::string cut = std::string("/tmp/lumeno-no-such-project") + '\0' + "/tail";
+  struct Case {
+    std::string command;
+    Json arguments;
+    std::string key;
+  };
+  const std::vector<Case> cases = {
+      {"read_file", {{"path", cut}}, "path"},
+      {"write_file", {{"path", cut}, {"content", "x"}}, "path"},
+      {"create_file", {{"path", cut}}, "path"},
+      {"create_directory", {{"path", cut}}, "path"},
+      {"rename_entry", {{"oldPath", "/tmp/a"}, {"newPath", cut}}, "newPath"},
+      {"delete_entry", {{"path", cut}}, "path"},
+      {"read_directory", {{"path", cut}}, "path"},
+      {"get_project_files", {{"projectRoot", cut}}, "projectRoot"},
+      {"load_project_config", {{"projectRoot", cut}}, "projectRoot"},
+      {"save_project_config", {{"projectRoot", cut}, {"config", Json::object()}}, "projectRoot"},
+      {"watch_directory", {{"path", cut}}, "path"},
+      {"parse_bibtex", {{"path", cut}}, "path"},
+      {"find_bib_files", {{"projectRoot", cut}}, "projectRoot"},
+      {"compile_latex", {{"projectRoot", "/tmp/p"}, {"mainFile", cut}}, "mainFile"},
+      {"synctex_forward", {{"texFile", cut}}, "texFile"},
+      {"synctex_inverse",
+       {{"page", 1}, {"x", 0.0}, {"y", 0.0}, {"pdfPath", "/tmp/a.pdf"}, {"texlivePath", cut}},
+       "texlivePath"},
+      {"read_pdf_file", {{"path", cut}}, "path"},
+      {"lsp_start", {{"projectRoot", "/tmp/p"}, {"texlabPath", cut}}, "texlabPath"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.command);
+    const auto answer = call(dispatcher, each.command, each.arguments);
+    ASSERT_TRUE(answer);
+    EXPECT_FALSE(answer->resolved);
+    EXPECT_EQ(answer->text, "Invalid argument `" + each.key + "` for command " + each.command +
+                                ": a path may not contain a NUL byte");
   }
 }
 

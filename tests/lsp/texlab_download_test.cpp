@@ -259,6 +259,26 @@ TEST_F(TexlabDownloadTest, ReleaseApiAddressMustBeSafe) {
                                         "only https, or plain http to this machine, may be fetched")));
 }
 
+// The configuration folder holds the settings too: whichever command makes it
+// first makes it the user's own, and one made wider before is narrowed.
+TEST_F(TexlabDownloadTest, TheConfigurationFolderIsTheUsersOwn) {
+  environment_.set(kReleaseApiVariable, "http://example.invalid");
+  const auto folder = dir_.path() / "config" / "app.lumeno.desktop";
+  const auto mode_of = [](const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+  };
+  const mode_t old_umask = ::umask(022);
+  EXPECT_FALSE(download().result);
+  ::umask(old_umask);
+  EXPECT_EQ(mode_of(folder), 0700u);
+
+  ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+  EXPECT_FALSE(download().result);
+  EXPECT_EQ(mode_of(folder), 0700u);
+}
+
 TEST_F(TexlabDownloadTest, ConfigurationFolderProblems) {
   platform::Environment no_home;
   testing::TestApp app(no_home);

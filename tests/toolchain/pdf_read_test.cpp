@@ -84,8 +84,9 @@ TEST_F(PdfRead, RejectsWithTheNotFoundAndReadFailureTexts) {
       {"a missing file: the path as given", "relative/../missing.pdf",
        "PDF not found: relative/../missing.pdf"},
       {"a dangling link", scratch_ / "dangling.pdf", "PDF not found: " + scratch_ / "dangling.pdf"},
+      // Refused where every path argument is read, before the body runs.
       {"a NUL byte names nothing", scratch_.write("a.pdf", "x") + std::string("\0.pdf", 5),
-       "PDF not found: " + scratch_ / "a.pdf" + std::string("\0.pdf", 5)},
+       "Invalid argument `path` for command read_pdf_file: a path may not contain a NUL byte"},
       {"a folder", scratch_.path(), "Failed to read PDF: Is a directory (os error 21)"},
   };
   for (const auto& c : cases) {

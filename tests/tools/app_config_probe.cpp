@@ -1,7 +1,7 @@
 // Loads or saves the application settings in a process of its own, so a test
 // can give it a session bus without a secret store.
 //
-// Usage: app_config_probe CONFIG_FILE SECRET_ID save-token|save-plain|load
+// Usage: app_config_probe CONFIG_FILE SECRET_ID save-token|save-plain|load|sign-out
 // Prints "ok", "ok theme=<theme> token=<token or none>" or "error <message>".
 
 #include <unistd.h>
@@ -24,7 +24,8 @@ namespace {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fputs("usage: app_config_probe CONFIG_FILE SECRET_ID save-token|save-plain|load\n", stderr);
+    std::fputs("usage: app_config_probe CONFIG_FILE SECRET_ID save-token|save-plain|load|sign-out\n",
+               stderr);
     return 2;
   }
   const std::string path = argv[1];
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     if (action == "save-token") config.auth_token = "probe-secret-token";
     auto saved = lumeno::config::write_app_config_file(config, path, secrets);
     finish(saved ? "ok" : "error " + saved.error());
+  }
+  if (action == "sign-out") {
+    auto signed_out = lumeno::config::forget_account(path, secrets);
+    finish(signed_out ? "ok" : "error " + signed_out.error());
   }
   std::fputs("unknown action\n", stderr);
   return 2;

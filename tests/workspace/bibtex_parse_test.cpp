@@ -1,6 +1,6 @@
 // What parse_bibtex returns for a .bib file: the values citation completion
-// shows, after abbreviations and concatenation, and the whole-file failure on
-// any syntax error.
+// shows, after abbreviations and concatenation; a malformed entry left out,
+// and the whole-file failure when no entry is left.
 
 #include <gtest/gtest.h>
 
@@ -147,10 +147,32 @@ struct FailureCase {
   std::string expected;
 };
 
+// BibTeX warns about such text and goes on; one "@" in a comment must not
+// cost the project every citation of the file.
+TEST(BibtexParse, AStrayAtSignOrAMalformedEntryCostsOnlyItself) {
+  expect_entries({
+      {"an e-mail address in a comment line",
+       "% questions to ada@example.com\n@article{a, title = {A}}",
+       {{"a", "article", "A", "", ""}}},
+      {"an \"@\" in text between entries",
+       "@misc{a, year = 1}\nsee @ the end\n@misc{b, year = 2}",
+       {{"a", "misc", "", "", "1"}, {"b", "misc", "", "", "2"}}},
+      {"an entry without a comma after its key",
+       "@misc{a, year = 1}\n@article{bad title = {X}}\n@misc{b, year = 2}",
+       {{"a", "misc", "", "", "1"}, {"b", "misc", "", "", "2"}}},
+      {"an entry with a missing value",
+       "@misc{bad, title = , year = 1}\n@misc{b, year = 2}", {{"b", "misc", "", "", "2"}}},
+      {"an entry that never closes, at the end",
+       "@misc{a, year = 1}\n@misc{open, title = {A Study}\n", {{"a", "misc", "", "", "1"}}},
+      {"an @string that fails defines nothing",
+       "@string{pub {X}}\n@misc{a, publisher = pub, year = 1}", {{"a", "misc", "", "", "1"}}},
+  });
+}
+
+// With no entry left, the file fails with its first error.
 TEST(BibtexParse, RejectsTheWholeFileWithTheLineAndColumnOfASyntaxError) {
   const std::vector<FailureCase> cases = {
-      {"unbalanced brace: the entry never closes",
-       "@article{ok, title = {Fine}}\n@Article{ref1, title = {A Study}\n",
+      {"unbalanced brace: the entry never closes", "\n@Article{ref1, title = {A Study}\n",
        "line 3, column 1: unexpected end of file: the entry that begins at line 2, column 1 is "
        "not closed"},
       {"a braced value that never closes", "@article{k,\n  title = {A {Study}",
@@ -189,8 +211,10 @@ TEST(BibtexParse, RejectsTheWholeFileWithTheLineAndColumnOfASyntaxError) {
        "is not closed"},
       {"columns count characters, not bytes", "@article{k, title = \"M\xC3\xBCller\" year}",
        "line 1, column 30: expected \",\" or \"}\" after a field value"},
-      {"Windows line ends", "@misc{a}\r\n\r\n@misc{b,,}",
+      {"Windows line ends", "% notes\r\n\r\n@misc{b,,}",
        "line 3, column 9: expected a field name"},
+      {"the first of several errors", "@misc{a,,}\n@misc{b title}",
+       "line 1, column 9: expected a field name"},
   };
   const ScratchFolder folder;
   for (const auto& c : cases) {

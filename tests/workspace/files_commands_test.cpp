@@ -231,14 +231,8 @@ TEST(FilesWrite, WritesThroughLinksToTheFileTheyLeadTo) {
 TEST(FilesWrite, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   const ScratchFolder folder;
   const auto file = folder.write("main.tex", "the old text");
-  const auto message = run_in_child(
-      [&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4, 4};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        return message_of(write_file(file, std::string(10'000, 'x')));
-      },
-      /*as_nobody=*/false);
+  const auto message = files_test::run_on_a_full_disk(
+      [&] { return message_of(write_file(file, std::string(10'000, 'x'))); });
   ASSERT_TRUE(message);
   EXPECT_EQ(*message, "Failed to write " + file + ": File too large (os error 27)");
   EXPECT_EQ(contents_of(file), "the old text");
@@ -314,12 +308,55 @@ TEST(FilesDelete, RemovesAFolderWithEverythingBelowIt) {
   EXPECT_EQ(folder.names_in(), std::set<std::string>{});
 }
 
-// A nesting far deeper than any recursion would be wise to follow.
-TEST(FilesDelete, RemovesADeeplyNestedFolder) {
+// A nesting far deeper than any recursion would be wise to follow, and deeper
+// than the descriptors the process may hold: the removal runs in a child
+// whose limit is set low, so the outcome does not depend on this machine's.
+TEST(FilesDelete, RemovesAFolderNestedDeeperThanTheOpenFileLimit) {
+  constexpr rlim_t kOpenFileLimit = 64;
   const ScratchFolder folder;
-  ASSERT_FALSE(folder.make_nested("d", 1500, "leaf.tex").empty());
-  ASSERT_EQ(message_of(delete_entry(folder / "d")), "ok");
+  ASSERT_FALSE(folder.make_nested("d", 4 * kOpenFileLimit, "leaf.tex").empty());
+  const auto message = run_in_child(
+      [&] {
+        const rlimit limit{kOpenFileLimit, kOpenFileLimit};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return std::string("setrlimit failed");
+        return message_of(delete_entry(folder / "d"));
+      },
+      /*as_nobody=*/false);
+  ASSERT_TRUE(message);
+  EXPECT_EQ(*message, "ok");
   EXPECT_EQ(folder.names_in(), std::set<std::string>{});
+}
+
+// "." and ".." name what the text says, as on the system the program was first
+// written for: through a link they never reach the link's target or the folder
+// above it.
+TEST(FilesDelete, DotAndDotDotAreResolvedByTextBeforeTheLinkRule) {
+  struct DotCase {
+    const char* path;
+    std::set<std::string> left_in_project;
+  };
+  const std::vector<DotCase> cases = {
+      {"project/link/..", {}},
+      {"project/link/.", {"main.tex"}},
+      {"project/link/sub/..", {"main.tex"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ScratchFolder folder;
+    folder.write("elsewhere/target/sub/kept.tex", "kept");
+    folder.write("elsewhere/sibling/kept.tex", "kept");
+    folder.write("project/main.tex", "main");
+    folder.link(folder / "elsewhere/target", "project/link");
+    EXPECT_EQ(message_of(delete_entry(folder / c.path)), "ok");
+    if (c.left_in_project.empty()) {
+      EXPECT_FALSE(exists_no_follow(folder / "project"));
+    } else {
+      EXPECT_EQ(folder.names_in("project"), c.left_in_project);
+    }
+    EXPECT_EQ(folder.names_in("elsewhere"), (std::set<std::string>{"target", "sibling"}));
+    EXPECT_EQ(contents_of(folder / "elsewhere/target/sub/kept.tex"), "kept");
+    EXPECT_EQ(contents_of(folder / "elsewhere/sibling/kept.tex"), "kept");
+  }
 }
 
 // Deleting through a link must never reach what the link leads to.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +183,19 @@ inline std::optional<std::string> run_in_child(const std::function<std::string()
     return std::nullopt;
   }
   return text;
+}
+
+// Runs `body` in a child whose files may not grow beyond a few bytes, so a
+// write fails the way it does on a full disk.
+inline std::optional<std::string> run_on_a_full_disk(const std::function<std::string()>& body) {
+  return run_in_child(
+      [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4, 4};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        return body();
+      },
+      /*as_nobody=*/false);
 }
 
 // The error text of an outcome, or "ok".

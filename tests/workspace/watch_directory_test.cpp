@@ -153,6 +153,14 @@ TEST_F(WatchDirectory, EachBatchBecomesOneEventAndFailuresNone) {
        std::vector<std::string>{"/p/caf\xE9.tex"},
        {"{\"paths\":[\"/p/caf\xEF\xBF\xBD.tex\"]}"}},
       {"a failure instead of a batch is dropped", std::unexpected(std::string("read failed")), {}},
+      // A save writes a hidden temporary and renames it over the file: only
+      // the file is the page's business.
+      {"the temporaries of saves are left out",
+       std::vector<std::string>{"/p/.main.tex.0123abcd.tmp", "/p/main.tex",
+                                "/p/.notes.tmp", "/p/main.tex.0123abcd.tmp"},
+       {R"({"paths":["/p/main.tex","/p/.notes.tmp","/p/main.tex.0123abcd.tmp"]})"}},
+      {"a batch of temporaries alone sends nothing",
+       std::vector<std::string>{"/p/.main.tex.0123abcd.tmp"}, {}},
   };
   for (const auto& test_case : cases) {
     SCOPED_TRACE(test_case.name);

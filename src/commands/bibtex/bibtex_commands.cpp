@@ -10,14 +10,14 @@ namespace lumeno {
 
 std::vector<CommandRow> bibtex_command_rows() {
   return {
-      make_command("parse_bibtex", &parse_bibtex, Arg<std::string>{"path"}),
+      make_command("parse_bibtex", &parse_bibtex, PathArg<std::string>{"path"}),
       make_command(
           "find_bib_files",
           [](const std::string& project_root)
               -> std::expected<std::vector<std::string>, std::string> {
             return find_bib_files(project_root);
           },
-          Arg<std::string>{"projectRoot"}),
+          PathArg<std::string>{"projectRoot"}),
   };
 }
 

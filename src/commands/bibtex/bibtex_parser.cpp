@@ -23,13 +23,23 @@ class Parser {
       : text_(text), limits_(limits), expansion_left_(limits.expansion_budget_bytes) {}
 
   std::expected<std::vector<ParsedEntry>, std::string> run() {
+    std::optional<std::string> first_error;
     while (!at_end()) {
       const char* at = static_cast<const char*>(
           std::memchr(text_.data() + pos_, '@', text_.size() - pos_));
       if (at == nullptr) break;
       pos_ = static_cast<std::size_t>(at - text_.data()) + 1;
-      if (auto step = parse_command(); !step) return std::unexpected(std::move(step.error()));
+      // As BibTeX does, a stray "@" or a malformed entry costs only itself:
+      // the search for the next entry goes on from where reading stopped,
+      // which is always past the "@", so the text is read once.
+      auto step = parse_command();
+      if (step) continue;
+      // A file that expands beyond the limits is refused whole: going on
+      // would only spend the budget again.
+      if (limit_exceeded_) return std::unexpected(std::move(step.error()));
+      if (!first_error) first_error = std::move(step.error());
     }
+    if (first_error && entries_.empty()) return std::unexpected(std::move(*first_error));
     return std::move(entries_);
   }
 
@@ -225,12 +235,14 @@ class Parser {
 
   Step append(ValueText& value, std::string_view piece, std::size_t offset) {
     if (value.append(piece)) return {};
+    limit_exceeded_ = true;
     return fail(offset, "the value is longer than " + std::to_string(limits_.max_value_bytes) +
                             " bytes after abbreviations are expanded");
   }
 
   Step append_expansion(ValueText& value, std::string_view expansion, std::size_t offset) {
     if (expansion.size() > expansion_left_) {
+      limit_exceeded_ = true;
       return fail(offset, "abbreviations expand to more than " +
                               std::to_string(limits_.expansion_budget_bytes) +
                               " bytes in this file");
@@ -279,6 +291,7 @@ class Parser {
   std::size_t expansion_left_;
   AbbreviationTable abbreviations_;
   std::vector<ParsedEntry> entries_;
+  bool limit_exceeded_ = false;
 };
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "commands/files/create_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "commands/files/path_text.h"
 #include "platform/os_error.h"
-#include "platform/unique_fd.h"
+#include "platform/regular_file.h"
 
 namespace lumeno {
 
@@ -15,9 +16,11 @@ std::expected<void, std::string> create_file(const std::string& path) {
     return std::unexpected("Failed to create file " + path + ": " + reason);
   };
   if (files::holds_nul(path)) return failed(platform::os_error_text(EINVAL));
-  const platform::UniqueFd file(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!file) return failed(platform::last_os_error_text());
+  // Emptied only once it is known to be a regular file: truncating on open
+  // would first have to open a pipe or a device.
+  const auto file = platform::open_regular_file(path, O_WRONLY | O_CREAT, 0666);
+  if (!file) return failed(platform::file_error_text(file.error()));
+  if (::ftruncate(file->get(), 0) != 0) return failed(platform::last_os_error_text());
   return {};
 }
 

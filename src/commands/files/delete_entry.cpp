@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
+#include <vector>
 
 #include "commands/files/directory_listing.h"
 #include "commands/files/path_text.h"
@@ -13,11 +15,37 @@
 namespace lumeno {
 namespace {
 
-// "dir/" would make the system resolve a link named dir; without the slash a
-// link at the path is seen as the link it is.
-std::string without_trailing_slashes(std::string path) {
-  while (path.size() > 1 && path.ends_with('/')) path.pop_back();
-  return path;
+// The path with "." and ".." taken away by its text alone, as the user reads
+// it: "proj/link/.." names proj, never the folder above the link's target
+// (which is what the system would make of it, going through the link).
+// Trailing slashes go too: "dir/" would make the system resolve a link named
+// dir, while the entry named is the link itself.
+std::string resolved_by_text(const std::string& path) {
+  const bool absolute = path.starts_with('/');
+  std::vector<std::string_view> parts;
+  std::string_view rest = path;
+  while (!rest.empty()) {
+    const auto slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else if (!absolute) {
+        parts.push_back(part);  // above the working folder: kept as it is
+      }
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string resolved = absolute ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) resolved += '/';
+    resolved += parts[i];
+  }
+  if (resolved.empty()) resolved = ".";
+  return resolved;
 }
 
 std::expected<void, int> remove_folder_or_link_to_one(const std::string& path) {
@@ -32,8 +60,9 @@ std::expected<void, int> remove_folder_or_link_to_one(const std::string& path) {
 }  // namespace
 
 std::expected<void, std::string> delete_entry(const std::string& path) {
-  if (files::names_folder(path)) {
-    if (auto removed = remove_folder_or_link_to_one(without_trailing_slashes(path)); !removed) {
+  const std::string entry = resolved_by_text(path);
+  if (files::names_folder(entry)) {
+    if (auto removed = remove_folder_or_link_to_one(entry); !removed) {
       return std::unexpected("Failed to delete directory " + path + ": " +
                              platform::os_error_text(removed.error()));
     }
@@ -44,7 +73,7 @@ std::expected<void, std::string> delete_entry(const std::string& path) {
                            platform::os_error_text(error_number));
   };
   if (files::holds_nul(path)) return failed(EINVAL);
-  if (::unlink(path.c_str()) != 0) return failed(errno);
+  if (::unlink(entry.c_str()) != 0) return failed(errno);
   return {};
 }
 

@@ -17,14 +17,14 @@ namespace lumeno {
 
 std::vector<CommandRow> files_command_rows() {
   return {
-      make_command("read_file", &read_file, Arg<std::string>{"path"}),
-      make_command("write_file", &write_file, Arg<std::string>{"path"},
+      make_command("read_file", &read_file, PathArg<std::string>{"path"}),
+      make_command("write_file", &write_file, PathArg<std::string>{"path"},
                    Arg<std::string>{"content"}),
-      make_command("create_file", &create_file, Arg<std::string>{"path"}),
-      make_command("create_directory", &create_directory, Arg<std::string>{"path"}),
-      make_command("rename_entry", &rename_entry, Arg<std::string>{"oldPath"},
-                   Arg<std::string>{"newPath"}),
-      make_command("delete_entry", &delete_entry, Arg<std::string>{"path"}),
+      make_command("create_file", &create_file, PathArg<std::string>{"path"}),
+      make_command("create_directory", &create_directory, PathArg<std::string>{"path"}),
+      make_command("rename_entry", &rename_entry, PathArg<std::string>{"oldPath"},
+                   PathArg<std::string>{"newPath"}),
+      make_command("delete_entry", &delete_entry, PathArg<std::string>{"path"}),
       make_command(
           "read_directory",
           [](const std::string& path) -> std::expected<JsonText, std::string> {
@@ -32,8 +32,8 @@ std::vector<CommandRow> files_command_rows() {
             if (!tree) return std::unexpected(std::move(tree.error()));
             return JsonText{file_tree_json(*tree)};
           },
-          Arg<std::string>{"path"}),
-      make_command("get_project_files", &get_project_files, Arg<std::string>{"projectRoot"}),
+          PathArg<std::string>{"path"}),
+      make_command("get_project_files", &get_project_files, PathArg<std::string>{"projectRoot"}),
       make_command(
           "create_project",
           [](const std::string& name, const std::string& template_name, AppHandle& app) {

@@ -4,10 +4,10 @@
 
 #include <cerrno>
 
-#include "platform/file_io.h"
 #include "commands/files/path_text.h"
+#include "platform/file_io.h"
 #include "platform/os_error.h"
-#include "platform/unique_fd.h"
+#include "platform/regular_file.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
@@ -17,9 +17,9 @@ std::expected<std::string, std::string> read_file(const std::string& path) {
     return std::unexpected("Failed to read " + path + ": " + reason);
   };
   if (files::holds_nul(path)) return failed(platform::os_error_text(EINVAL));
-  const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file) return failed(platform::last_os_error_text());
-  auto bytes = platform::read_to_end(file.get());
+  const auto file = platform::open_regular_file(path, O_RDONLY);
+  if (!file) return failed(platform::file_error_text(file.error()));
+  auto bytes = platform::read_at_most(file->get(), kMaxReadFileBytes);
   if (!bytes) return failed(platform::os_error_text(bytes.error()));
   if (!platform::is_valid_utf8(*bytes)) return failed("stream did not contain valid UTF-8");
   return std::move(*bytes);

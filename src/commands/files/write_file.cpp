@@ -3,15 +3,14 @@
 #include <cerrno>
 
 #include "commands/files/path_text.h"
-#include "platform/os_error.h"
+#include "platform/regular_file.h"
 #include "platform/replace_file.h"
 
 namespace lumeno {
 
 std::expected<void, std::string> write_file(const std::string& path, const std::string& content) {
-  const auto failed = [&](int error_number) {
-    return std::unexpected("Failed to write " + path + ": " +
-                           platform::os_error_text(error_number));
+  const auto failed = [&](int error_code) {
+    return std::unexpected("Failed to write " + path + ": " + platform::file_error_text(error_code));
   };
   if (files::holds_nul(path)) return failed(EINVAL);
   if (auto replaced = platform::replace_file(path, content); !replaced) {

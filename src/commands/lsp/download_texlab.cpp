@@ -10,6 +10,7 @@
 #include "commands/lsp/texlab_detection.h"
 #include "commands/lsp/texlab_download_event.h"
 #include "commands/lsp/texlab_release.h"
+#include "config/app_config_file.h"
 #include "platform/http_client.h"
 #include "platform/os_error.h"
 #include "platform/sha256.h"
@@ -85,6 +86,11 @@ std::expected<void, std::string> download_texlab(AppHandle& app,
   const auto config = app.app_config_dir();
   if (!config) return std::unexpected("Cannot resolve app config dir: " + config.error());
   const auto bin = *config / "bin";
+  // The configuration folder also holds the settings: made (or narrowed to)
+  // the user's own, whichever command comes first.
+  if (auto made = config::create_app_config_folder(*config); !made) {
+    return std::unexpected("Failed to create bin directory: " + made.error());
+  }
   std::error_code created;
   std::filesystem::create_directories(bin, created);
   if (created) {

@@ -21,8 +21,8 @@ std::vector<CommandRow> lsp_command_rows() {
              const std::optional<std::string>& texlive_path, AppHandle& app, LspState& lsp) {
             return lsp_start_texlab(project_root, texlab_path, texlive_path, app, lsp);
           },
-          Arg<std::string>{"projectRoot"}, Arg<std::string>{"texlabPath"},
-          Arg<std::optional<std::string>>{"texlivePath"}, App{}, state),
+          PathArg<std::string>{"projectRoot"}, PathArg<std::string>{"texlabPath"},
+          PathArg<std::optional<std::string>>{"texlivePath"}, App{}, state),
       make_command(
           "lsp_stop", [](LspState& lsp) { return lsp_stop(lsp); }, state),
       make_command("lsp_did_open", &lsp_did_open, Arg<std::string>{"uri"},

@@ -13,7 +13,7 @@ std::vector<CommandRow> pdf_command_rows() {
             if (!bytes) return std::unexpected(std::move(bytes.error()));
             return pdf_bytes_json(*bytes);
           },
-          Arg<std::string>{"path"}),
+          PathArg<std::string>{"path"}),
   };
 }
 

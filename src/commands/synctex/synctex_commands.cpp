@@ -14,8 +14,8 @@ std::vector<CommandRow> synctex_command_rows() {
             return synctex_forward(tex_file, line, column, pdf_path, texlive_path,
                                    app.environment());
           },
-          Arg<std::string>{"texFile"}, Arg<std::uint32_t>{"line"}, Arg<std::uint32_t>{"column"},
-          Arg<std::string>{"pdfPath"}, Arg<std::optional<std::string>>{"texlivePath"}, App{}),
+          PathArg<std::string>{"texFile"}, Arg<std::uint32_t>{"line"}, Arg<std::uint32_t>{"column"},
+          PathArg<std::string>{"pdfPath"}, PathArg<std::optional<std::string>>{"texlivePath"}, App{}),
       make_command(
           "synctex_inverse",
           [](std::uint32_t page, double x, double y, const std::string& pdf_path,
@@ -23,7 +23,7 @@ std::vector<CommandRow> synctex_command_rows() {
             return synctex_inverse(page, x, y, pdf_path, texlive_path, app.environment());
           },
           Arg<std::uint32_t>{"page"}, Arg<double>{"x"}, Arg<double>{"y"},
-          Arg<std::string>{"pdfPath"}, Arg<std::optional<std::string>>{"texlivePath"}, App{}),
+          PathArg<std::string>{"pdfPath"}, PathArg<std::optional<std::string>>{"texlivePath"}, App{}),
   };
 }
 
