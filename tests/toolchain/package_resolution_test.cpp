@@ -114,9 +114,12 @@ TEST(PackageResolution, RepositoryFollowsTheReleaseTlmgrReports) {
        "TeX Live (https://tug.org/texlive) version 2022\n",
        2022, "/usr/share/texlive",
        "https://ftp.tug.org/historic/systems/texlive/2022/tlnet-final"},
-      {"the current release", "tlmgr using installation: /home/ann/texlive/2025\r\n"
+      {"last year's release", "tlmgr using installation: /home/ann/texlive/2025\r\n"
        "TeX Live (https://tug.org/texlive) version 2025\r\n",
-       2025, "/home/ann/texlive/2025", "https://mirror.ctan.org/systems/texlive/tlnet"},
+       2025, "/home/ann/texlive/2025",
+       "https://ftp.tug.org/historic/systems/texlive/2025/tlnet-final"},
+      {"the current release", "TeX Live (https://tug.org/texlive) version 2026\n", 2026, "",
+       "https://mirror.ctan.org/systems/texlive/tlnet"},
       {"a later release", "TeX Live (https://tug.org/texlive) version 2031", 2031, "",
        "https://mirror.ctan.org/systems/texlive/tlnet"},
       // A year in a path says nothing: only tlmgr's own line counts.

@@ -16,10 +16,11 @@ inline constexpr std::string_view kTexLiveRepositoryVariable = "LUMENO_TEXLIVE_R
 inline constexpr std::string_view kDefaultTexLiveRepository =
     "https://mirror.ctan.org/systems/texlive/tlnet";
 
-// The release the network repository above serves. The installer installs
-// this release; an installation of an older release cannot take packages from
-// it (tlmgr refuses a repository newer than the installation).
-inline constexpr int kCurrentTexLiveRelease = 2025;
+// The release the network repository above serves; it moves to the next year
+// when TeX Live makes its yearly release (each spring). An installation of an
+// older release cannot take packages from it (tlmgr refuses a repository
+// newer than the installation).
+inline constexpr int kCurrentTexLiveRelease = 2026;
 
 // The TeX Live archive keeps each year's repository as it was at the end of
 // that release: {prefix}{year}{suffix}.
