@@ -3,7 +3,10 @@
 //   - a one-pass document: compile_latex against a bare pdflatex;
 //   - a BibTeX document: compile_latex against the hand sequence pdflatex,
 //     bibtex, pdflatex, pdflatex, and against latexmk when it is installed;
-//   - the same with Biber.
+//   - the same with Biber;
+//   - the one-pass document in a project of 85,000 other files (840 folders,
+//     84 of them holding a .tex file), and the build sub-folders' mirroring of
+//     that project alone.
 // Reports the median of the runs and the ratio to the tools alone. The engine
 // runs with the arguments compile_latex gives it, and the tools in the build
 // folder with the project on BIBINPUTS, so both sides do the same work.
@@ -25,12 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "commands/compile/build_subfolders.h"
 #include "commands/compile/compile_latex.h"
 #include "lib/app_handle.h"
 #include "lib/events.h"
 #include "lib/managed_states.h"
 #include "lib/task_pool.h"
 #include "platform/process_output.h"
+#include "run_timing.h"
 
 namespace {
 
@@ -178,6 +183,21 @@ void compare(const char* title, const Project& project, std::vector<Contender> c
   }
 }
 
+// 30 x 28 folders of 101 files each; every tenth folder holds one .tex file.
+void fill_large_project(const Project& project) {
+  for (int part = 0; part < 30; ++part) {
+    for (int section = 0; section < 28; ++section) {
+      const auto folder = project.root + "/part" + std::to_string(part) + "/sec" +
+                          std::to_string(section);
+      std::filesystem::create_directories(folder);
+      for (int file = 0; file < 101; ++file) {
+        const bool source = file == 0 && section % 10 == 0;
+        std::ofstream(folder + "/f" + std::to_string(file) + (source ? ".tex" : ".png"));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,6 +248,18 @@ int main(int argc, char** argv) {
     }
     compare(item.title, project, std::move(contenders), runs);
   }
+
+  const auto large = make_project("large", kOnePass);
+  fill_large_project(large);
+  compare("One-pass document in a project of 85,000 files", large,
+          {{"compile_latex", [&] { return compile_with_pipeline(app, large); }, {}},
+           {"pdflatex", [&] { return engine_pass(large); }, {}}},
+          runs);
+  // The walk is the cost; the folders it finds are made by the first run.
+  lumeno::bench::report("  build sub-folders mirrored", lumeno::bench::measure(runs, [&] {
+                          lumeno::compile::make_build_subfolders(large.root, large.build);
+                        }));
+  projects.push_back(large);
 
   std::filesystem::remove_all(one_pass.root);
   for (const auto& project : projects) std::filesystem::remove_all(project.root);

@@ -16,6 +16,8 @@ packages=(
   # tests: the TeX toolchain as users have it, and real language servers
   texlive-latex-base texlive-binaries texlive-latex-recommended texlive-bibtex-extra
   texlive-xetex biber efm-langserver chktex
+  # tests: a compiled PDF's text is compared with the hand-run engine's
+  poppler-utils
   # the TeX Live installer's download is checked with gpgv; tests make keys with gnupg
   gpgv gnupg
   # tests sign update packages with minisign

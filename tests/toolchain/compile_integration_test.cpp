@@ -188,6 +188,60 @@ TEST_F(CompileIntegration, SuccessfulRunsRerunAndRunTheBibliographyTool) {
   }
 }
 
+// A table of contents that fills two pages once it exists moves every page
+// after it: the labels change on the second pass too, and only a third pass
+// gets the page numbers right.
+std::string document_with_long_contents() {
+  std::string document =
+      "\\documentclass{article}\n\\begin{document}\n\\tableofcontents\n\\clearpage\n"
+      "The last section is on page~\\pageref{s80}.\n";
+  for (int section = 1; section <= 80; ++section) {
+    const auto number = std::to_string(section);
+    document += "\\section{Section " + number + "}\\label{s" + number + "}\nText of section " +
+                number + ", see page~\\pageref{s1}.\n";
+    if (section % 4 == 0) document += "\\clearpage\n";
+  }
+  return document + "\\end{document}\n";
+}
+
+std::string pdf_text(const std::string& pdf) {
+  const auto output = test::run_or_fail("pdftotext", {"-layout", pdf, "-"});
+  EXPECT_TRUE(output.status.success()) << output.stderr_bytes;
+  return output.stdout_bytes;
+}
+
+TEST_F(CompileIntegration, EngineRerunsWhileItAsksSoPageNumbersMatchAHandRun) {
+  const auto document = document_with_long_contents();
+  project_.write("main.tex", document);
+  const auto messages = compile_to_end();
+  expect_one_final_message_last(messages);
+  EXPECT_EQ(messages.back()["success"], true);
+  EXPECT_EQ(engine_passes(messages), 3);
+
+  // By hand: the engine again until its log no longer asks for a rerun.
+  ScratchFolder by_hand("by-hand");
+  by_hand.write("main.tex", document);
+  for (int pass = 1; pass <= 10; ++pass) {
+    const auto output = test::run_or_fail("/usr/bin/pdflatex", {"-interaction=nonstopmode", "main.tex"},
+                                          platform::Environment::current(), by_hand.text());
+    ASSERT_TRUE(output.status.success()) << output.stdout_bytes;
+    if (output.stdout_bytes.find("Rerun") == std::string::npos) break;
+  }
+  const auto expected = pdf_text((by_hand.path() / "main.pdf").string());
+  ASSERT_NE(expected.find("The last section is on page"), std::string::npos);
+  EXPECT_EQ(pdf_text(build_path("main.pdf")), expected);
+}
+
+TEST_F(CompileIntegration, AReferenceThatStaysUndefinedRerunsOnce) {
+  project_.write("main.tex",
+                 "\\documentclass{article}\n\\begin{document}\nSee~\\ref{nowhere}.\n"
+                 "\\end{document}\n");
+  const auto messages = compile_to_end();
+  expect_one_final_message_last(messages);
+  EXPECT_EQ(messages.back()["success"], true);
+  EXPECT_EQ(engine_passes(messages), 2);
+}
+
 TEST_F(CompileIntegration, BiberMissingIsReportedAndTheRunGoesOn) {
   project_.write("refs.bib", kReferences);
   project_.write("main.tex", kBiberDocument);
@@ -466,13 +520,18 @@ TEST_F(CompileIntegration, Latin1LogLineArrivesReadableAndTheRunGoesOn) {
   })) << "lines after the Latin-1 one still arrive";
 }
 
-TEST_F(CompileIntegration, MainFileThatLooksLikeAnOptionIsCompiledAsAFile) {
-  project_.write("-draftmode.tex", kOnePass);
-  const auto messages = compile_to_end("-draftmode.tex");
-  expect_one_final_message_last(messages);
-  EXPECT_EQ(messages.back()["success"], true);
-  EXPECT_EQ(messages.back()["pdf_path"], build_path("-draftmode.pdf"));
-  EXPECT_TRUE(std::filesystem::exists(build_path("-draftmode.pdf")));
+TEST_F(CompileIntegration, MainFileThatLooksLikeAnOptionOrTexCodeIsCompiledAsAFile) {
+  // "\\x.tex" read as TeX code stops at the undefined \\x and writes no PDF.
+  for (const std::string main_file : {"-draftmode.tex", "\\x.tex", "\\relax\\y.tex"}) {
+    SCOPED_TRACE(main_file);
+    project_.write(main_file, kOnePass);
+    const auto messages = compile_to_end(main_file);
+    expect_one_final_message_last(messages);
+    const std::string pdf = main_file.substr(0, main_file.size() - 4) + ".pdf";
+    EXPECT_EQ(messages.back()["success"], true);
+    EXPECT_EQ(messages.back()["pdf_path"], build_path(pdf));
+    EXPECT_TRUE(std::filesystem::exists(build_path(pdf)));
+  }
 }
 
 TEST_F(CompileIntegration, CommandRowsThroughTheDispatcher) {

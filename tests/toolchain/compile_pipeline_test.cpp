@@ -96,6 +96,24 @@ TEST(CompilePipeline, ToolPathsAndFileArguments) {
   EXPECT_EQ(file_argument("-ini.tex"), "./-ini.tex");
   EXPECT_EQ(file_argument("&pdflatex"), "./&pdflatex");
   EXPECT_EQ(file_argument("a-b&c.tex"), "a-b&c.tex");
+
+  struct Case {
+    std::string file;
+    std::string argument;
+  };
+  const std::vector<Case> engine_cases = {
+      {"main.tex", "main.tex"},
+      {"-ini.tex", "./-ini.tex"},
+      {"&pdflatex", "./&pdflatex"},
+      {"\\x.tex", "./\\string\\x.tex"},
+      {"\\input{evil}.tex", "./\\string\\input{evil}.tex"},
+      {"a\\b.tex", "a\\string\\b.tex"},
+      {"chapters/main.tex", "chapters/main.tex"},
+  };
+  for (const auto& item : engine_cases) {
+    SCOPED_TRACE(item.file);
+    EXPECT_EQ(engine_file_argument(item.file), item.argument);
+  }
 }
 
 }  // namespace

@@ -203,22 +203,84 @@ inline platform::ProcessOutput run_or_fail(const std::string& program,
   return std::move(*output);
 }
 
+// An OpenPGP key of the tests' own, made once per test program, standing in
+// for TeX Live's: the local repository signs with it, and tlmgr is told to
+// trust it (TL_GNUPGHOME names the keyring tlmgr checks signatures against).
+class TestSigningKey {
+ public:
+  static const TestSigningKey& instance() {
+    static const TestSigningKey key;
+    return key;
+  }
+
+  // Writes an armored detached signature of `file` to `file`.asc.
+  void sign(const std::filesystem::path& file) const {
+    const auto signed_file =
+        run_or_fail("gpg", {"--batch", "--quiet", "--yes", "--pinentry-mode", "loopback",
+                            "--passphrase", "", "--armor", "--detach-sign", "-o",
+                            file.string() + ".asc", file.string()},
+                    gnupg_environment());
+    EXPECT_TRUE(signed_file.status.success()) << signed_file.stderr_bytes;
+  }
+
+  // The public key as a binary export.
+  const std::string& public_key() const { return public_key_; }
+
+ private:
+  TestSigningKey() : gnupg_("gnupg") {
+    std::filesystem::permissions(gnupg_.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    // RSA: tlmgr takes a signature file under 300 bytes for a broken download.
+    const auto made = run_or_fail("gpg", {"--batch", "--quiet", "--pinentry-mode", "loopback",
+                                          "--passphrase", "", "--quick-gen-key",
+                                          "Lumeno Test <test@example.invalid>", "rsa2048", "sign",
+                                          "never"},
+                                  gnupg_environment());
+    EXPECT_TRUE(made.status.success()) << made.stderr_bytes;
+    public_key_ = run_or_fail("gpg", {"--batch", "--export"}, gnupg_environment()).stdout_bytes;
+    EXPECT_FALSE(public_key_.empty());
+  }
+
+  ~TestSigningKey() {
+    platform::ProcessSpec spec;
+    spec.program = "gpgconf";
+    spec.arguments = {"--kill", "gpg-agent"};
+    spec.environment.set("GNUPGHOME", gnupg_.text());
+    (void)platform::run_to_end(spec, std::chrono::milliseconds(10s));
+  }
+
+  platform::Environment gnupg_environment() const {
+    auto environment = platform::Environment::current();
+    environment.set("GNUPGHOME", gnupg_.text());
+    return environment;
+  }
+
+  ScratchFolder gnupg_;
+  std::string public_key_;
+};
+
 // A TeX Live network repository in a folder, as tlmgr reads one: a package
-// database with its checksum and one archive per package. It offers
+// database with its checksum, signed, and one archive per package. It offers
 // "lumenodemo" (relocatable, so user mode installs it; its style defines
 // \lumenodemo) and "lumenofixed" (not relocatable: user-mode tlmgr refuses it
-// but still ends with code 0). Built once per test program.
+// but still ends with code 0). Built once per test program; the tampered one's
+// checksum file was changed after it was signed.
 class LocalTexLiveRepository {
  public:
   static const LocalTexLiveRepository& instance() {
-    static const LocalTexLiveRepository repository;
+    static const LocalTexLiveRepository repository(false);
+    return repository;
+  }
+
+  static const LocalTexLiveRepository& tampered() {
+    static const LocalTexLiveRepository repository(true);
     return repository;
   }
 
   std::string address() const { return folder_.text(); }
 
  private:
-  LocalTexLiveRepository() : folder_("texlive-repository") {
+  explicit LocalTexLiveRepository(bool tampered) : folder_("texlive-repository") {
     std::string database =
         "name 00texlive.config\ncategory TLCore\nrevision 1\n"
         "depend container_format/tar.xz\ndepend release/2022\ndepend minrelease/2016\n\n";
@@ -228,8 +290,11 @@ class LocalTexLiveRepository {
     folder_.write("tlpkg/texlive.tlpdb", database);
     // tlmgr reads the checksum as a line: without its line end it calls the
     // download corrupted.
-    folder_.write("tlpkg/texlive.tlpdb.sha512",
-                  sha512_of(folder_.path() / "tlpkg/texlive.tlpdb") + "\n");
+    const std::string checksum = sha512_of(folder_.path() / "tlpkg/texlive.tlpdb") + "\n";
+    const auto checksum_file = folder_.write("tlpkg/texlive.tlpdb.sha512", checksum);
+    TestSigningKey::instance().sign(checksum_file);
+    // Still the right digest, but no longer the signed text.
+    if (tampered) folder_.write("tlpkg/texlive.tlpdb.sha512", checksum + "\n");
   }
 
   // Writes the package's archive and returns its database entry.
@@ -262,29 +327,34 @@ class LocalTexLiveRepository {
   ScratchFolder folder_;
 };
 
-// A home folder with an initialised tlmgr user tree (user mode is all Debian's
-// tlmgr allows), unsigned repositories accepted, and an environment for the
-// tools: the program's own with HOME here and the repository setting pointing
-// at the local repository, so no test ever reaches the network.
+// A fresh home folder, as a new user account has it (no TeX tree of its own,
+// no tlmgr settings), and an environment for the tools: the program's own with
+// HOME here, the repository setting pointing at the local repository, so no
+// test ever reaches the network, and tlmgr's keyring holding the test key in
+// place of TeX Live's, so its signature check runs as it does for users.
 class TlmgrHome {
  public:
-  TlmgrHome() : home_("home") {
+  explicit TlmgrHome(const LocalTexLiveRepository& repository = LocalTexLiveRepository::instance())
+      : home_("home") {
     environment_ = platform::Environment::current();
     environment_.set("HOME", home_.text());
     environment_.remove("TEXMFHOME");
-    environment_.set("LUMENO_TEXLIVE_REPOSITORY", LocalTexLiveRepository::instance().address());
-    const auto initialised = run_or_fail("/usr/bin/tlmgr", {"init-usertree"}, environment_);
-    EXPECT_TRUE(initialised.status.success()) << initialised.stdout_bytes << initialised.stderr_bytes;
-    // tlmgr reads its user settings from TEXMFCONFIG, which lies in HOME.
-    auto config = run_or_fail("/usr/bin/kpsewhich", {"-var-value=TEXMFCONFIG"}, environment_);
-    while (config.stdout_bytes.ends_with('\n')) config.stdout_bytes.pop_back();
-    const std::filesystem::path settings = config.stdout_bytes + "/tlmgr/config";
-    std::filesystem::create_directories(settings.parent_path());
-    std::ofstream(settings) << "verify-repo = none\n";
+    environment_.set("LUMENO_TEXLIVE_REPOSITORY", repository.address());
+    // tlmgr writes its trust database beside the keyring: one per home.
+    const auto keyring = home_.write("tlmgr-keyring/pubring.gpg",
+                                     TestSigningKey::instance().public_key());
+    std::filesystem::permissions(keyring.parent_path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    environment_.set("TL_GNUPGHOME", keyring.parent_path().string());
   }
 
   const platform::Environment& environment() const { return environment_; }
   const ScratchFolder& folder() const { return home_; }
+
+  // Where user-mode tlmgr keeps its package database.
+  std::filesystem::path user_database() const {
+    return home_.path() / "texmf/tlpkg/texlive.tlpdb";
+  }
 
  private:
   ScratchFolder home_;

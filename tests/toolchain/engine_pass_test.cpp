@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/compile/build_subfolders.h"
 #include "commands/compile/compile_state.h"
 #include "commands/compile/stop_compilation.h"
 #include "compile_test_support.h"
@@ -173,19 +174,33 @@ TEST_F(EnginePassTest, BuildFolderWithABlankReachesTheEngineAsOneArgument) {
 
 TEST_F(EnginePassTest, SourceSubfoldersAreMadeInTheBuildFolder) {
   project_.write("main.tex", "\\documentclass{article}\\begin{document}\\include{chapters/intro}"
-                             "\\include{parts/deep/end}\\end{document}\n");
+                             "\\include{parts/deep/end}\\include{caf\xe9/x}\\end{document}\n");
   project_.write("chapters/intro.tex", "Intro.\n");
   project_.write("parts/deep/end.tex", "End.\n");
+  project_.write("caf\xe9/x.tex", "Latin-1 folder name.\n");
   project_.write("figures/plot.png", "not a source");
+  project_.write("notes/.draft.tex", "a hidden file");
   project_.write(".hidden/notes.tex", "x");
   project_.write("node_modules/pkg/x.tex", "x");
   project_.write("target/y.tex", "x");
+  std::filesystem::create_directories(project_.path() / "linked");
+  std::filesystem::create_directory_symlink(project_.path() / "chapters",
+                                            project_.path() / "linked/chapters");
+
+  auto folders = source_subfolders(project_.text());
+  std::ranges::sort(folders);
+  EXPECT_EQ(folders, (std::vector<std::string>{"caf\xe9", "chapters", "parts/deep"}));
+
+  make_build_subfolders(project_.text(), build_folder());
   const auto outcome = pass("/usr/bin/pdflatex", "main.tex");
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_TRUE(outcome->success) << ::testing::PrintToString(outcome->lines);
   EXPECT_TRUE(std::filesystem::exists(build_folder() + "/chapters/intro.aux"));
   EXPECT_TRUE(std::filesystem::exists(build_folder() + "/parts/deep/end.aux"));
-  for (const char* absent : {"figures", ".hidden", "node_modules", "target", ".lumeno"}) {
+  // Under the folder's own bytes, not its display text.
+  EXPECT_TRUE(std::filesystem::exists(build_folder() + "/caf\xe9/x.aux"));
+  for (const char* absent : {"figures", "notes", "parts/deep/end", ".hidden", "node_modules",
+                             "target", ".lumeno", "linked", "caf\xef\xbf\xbd"}) {
     EXPECT_FALSE(std::filesystem::exists(build_folder() + "/" + absent)) << absent;
   }
 }

@@ -22,6 +22,7 @@
 #include "commands/texlive/install_event.h"
 #include "commands/texlive/install_folders.h"
 #include "commands/texlive/install_texlive.h"
+#include "commands/texlive/signing_key.h"
 #include "commands/texlive/stop_install.h"
 #include "platform/child_process.h"
 #include "support/recording_sinks.h"
@@ -482,6 +483,36 @@ TEST_F(TexLiveInstallTest, WorkFolderIsCreatedExclusivelyAndPrivately) {
   EXPECT_EQ(texlive::work_folder_name(std::chrono::system_clock::time_point(
                 std::chrono::milliseconds(-5))),
             "lumeno-tl-0");
+}
+
+// The key is part of the executable: a build installed anywhere has it, and
+// the setting replaces it.
+TEST(TexLiveSigningKey, BuiltInKeyUnlessTheSettingNamesAFile) {
+  const std::string work = unique_temp_folder("lumeno-tl-key-");
+  platform::Environment environment;
+  EXPECT_EQ(texlive::configured_signing_key(environment), "");
+  environment.set("LUMENO_TEXLIVE_SIGNING_KEY", "");
+  EXPECT_EQ(texlive::configured_signing_key(environment), "");
+  environment.set("LUMENO_TEXLIVE_SIGNING_KEY", "keys/tl.gpg");
+  EXPECT_EQ(texlive::configured_signing_key(environment),
+            (fs::current_path() / "keys/tl.gpg").string());
+  environment.set("LUMENO_TEXLIVE_SIGNING_KEY", "/etc/tl.gpg");
+  EXPECT_EQ(texlive::configured_signing_key(environment), "/etc/tl.gpg");
+
+  EXPECT_EQ(texlive::signing_keyring("/etc/tl.gpg", work), "/etc/tl.gpg");
+  EXPECT_TRUE(fs::is_empty(work));
+  const auto keyring = texlive::signing_keyring("", work);
+  ASSERT_TRUE(keyring) << keyring.error();
+  EXPECT_EQ(*keyring, work + "/texlive-signing-key.gpg");
+  const std::string shipped = read_file(std::string(LUMENO_SOURCE_DIR) +
+                                        "/app-config/texlive-signing-key.gpg");
+  ASSERT_FALSE(shipped.empty());
+  EXPECT_EQ(read_file(*keyring), shipped);
+
+  const auto unwritable = texlive::signing_keyring("", work + "/missing");
+  ASSERT_FALSE(unwritable);
+  EXPECT_EQ(unwritable.error(), "Failed to write signing key: No such file or directory (os error 2)");
+  fs::remove_all(work);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ std::expected<void, std::string> compile_latex(const std::string& project_root,
   run.stem = main_file_stem(main_file);
   run.bin_folder = std::move(bin_folder);
   run.pdf_path = compile::join_path(build_folder, run.stem + ".pdf");
-  run.repository = compile::texlive_repository(app.environment());
+  run.repository = compile::configured_texlive_repository(app.environment());
   run.environment = app.environment();
   run.control = compile::RunControl{state.engine_process, state.generation, generation};
   run.channel = std::move(channel);

@@ -1,42 +1,63 @@
 #include "commands/compile/compile_project.h"
 
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <vector>
 
 #include "commands/compile/bibliography_tool.h"
+#include "commands/compile/build_subfolders.h"
 #include "commands/compile/compile_event.h"
 #include "commands/compile/engine_pass.h"
 #include "commands/compile/missing_files.h"
 #include "commands/compile/package_install.h"
+#include "commands/compile/package_manager_preparation.h"
 #include "commands/compile/package_resolution.h"
 #include "commands/compile/paths.h"
 #include "commands/compile/pool_await.h"
+#include "commands/compile/texlive_repository.h"
 #include "platform/utf8.h"
 
 namespace lumeno::compile {
 namespace {
 
-bool asks_for_rerun(const std::vector<std::string>& lines) {
-  constexpr std::string_view kMarkers[] = {"Rerun to get", "There were undefined references",
-                                           "Label(s) may have changed"};
+bool contains_any(const std::vector<std::string>& lines,
+                  std::initializer_list<std::string_view> markers) {
   for (const std::string_view line : lines) {
-    for (const auto marker : kMarkers) {
+    for (const auto marker : markers) {
       if (line.find(marker) != std::string_view::npos) return true;
     }
   }
   return false;
 }
 
+// After the first pass (or the pass after the bibliography tool): an
+// undefined reference may only mean that the labels are not written yet.
+bool asks_for_rerun(const std::vector<std::string>& lines) {
+  return contains_any(lines, {"Rerun to get", "There were undefined references",
+                              "Label(s) may have changed"});
+}
+
+// After a rerun pass only the engine's own request counts: a reference that
+// stays undefined would otherwise rerun the engine to the limit every time.
+bool asks_for_another_pass(const std::vector<std::string>& lines) {
+  return contains_any(lines, {"Rerun to get", "Label(s) may have changed"});
+}
+
 class ProjectCompiler {
  public:
   explicit ProjectCompiler(CompileRun run)
       : run_(std::move(run)),
-        packages_{run_.bin_folder, run_.repository, run_.environment} {}
+        packages_{run_.bin_folder,
+                  run_.repository.value_or(std::string(kDefaultTexLiveRepository)),
+                  run_.environment} {}
 
   void compile() {
+    // Once per run: the project's folders do not change between its passes,
+    // and in a large project the walk costs more than a short pass.
+    make_build_subfolders(run_.project_root, run_.build_folder);
     for (int attempt = 1; attempt <= kAttemptLimit; ++attempt) {
       auto pass = engine_pass();
       if (stopped()) return finish(false);
@@ -59,8 +80,11 @@ class ProjectCompiler {
   bool stopped() const { return run_.control.stopped(); }
 
   // The passes after the first never turn the success into a failure; only a
-  // stop does.
+  // stop does. A page number that moves (a table of contents that grows to a
+  // second page shifts every page after it) changes the labels again, so the
+  // engine runs while it asks for it, up to the pass limit in all.
   void succeed(const std::vector<std::string>& first_lines) {
+    int passes = 1;
     bool rerun = asks_for_rerun(first_lines);
     const auto aux_path = join_path(run_.build_folder, run_.stem + ".aux");
     if (const auto tool = detect_bibliography_tool(aux_path)) {
@@ -69,12 +93,15 @@ class ProjectCompiler {
       run_bibliography_tool(call, run_.environment, run_.control, *run_.channel, *run_.tasks);
       if (stopped()) return finish(false);
       auto pass = engine_pass();
+      ++passes;
       if (stopped()) return finish(false);
       if (pass) rerun = asks_for_rerun(pass->lines);
     }
-    if (rerun) {
-      (void)engine_pass();
+    while (rerun && passes < kPassLimit) {
+      auto pass = engine_pass();
+      ++passes;
       if (stopped()) return finish(false);
+      rerun = pass && asks_for_another_pass(pass->lines);
     }
     finish(true);
   }
@@ -97,8 +124,20 @@ class ProjectCompiler {
     return installed && !stopped();
   }
 
+  // Once per run, before the first search: which repository, whether user
+  // mode, and the user tree that user mode needs.
+  void prepare_package_manager_once() {
+    if (package_manager_prepared_) return;
+    package_manager_prepared_ = true;
+    auto prepared = run_and_wait(*run_.tasks, [setup = packages_, configured = run_.repository] {
+      return prepare_package_manager(setup, configured);
+    });
+    if (prepared) packages_ = std::move(*prepared);
+  }
+
   bool install_package_for(const std::string& file) {
     send(PackageInstall{"resolving", file, std::nullopt, "Resolving package for " + file + "..."});
+    prepare_package_manager_once();
     auto resolved = run_and_wait(*run_.tasks, [setup = packages_, file] {
       return resolve_package_task(setup, file);
     });
@@ -140,6 +179,7 @@ class ProjectCompiler {
 
   CompileRun run_;
   PackageManagerSetup packages_;
+  bool package_manager_prepared_ = false;
   std::set<std::string> tried_files_;
 };
 

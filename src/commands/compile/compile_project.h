@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "commands/compile/run_control.h"
@@ -19,7 +20,7 @@ struct CompileRun {
   std::string stem;            // the main file's name without its last extension
   std::string bin_folder;      // the TeX Live bin folder
   std::string pdf_path;        // {build folder}/{stem}.pdf
-  std::string repository;      // the TeX Live repository address
+  std::optional<std::string> repository;  // the TeX Live repository setting, when set
   platform::Environment environment;  // what every tool runs in
   RunControl control;
   std::shared_ptr<Channel> channel;
@@ -27,9 +28,11 @@ struct CompileRun {
 };
 
 inline constexpr int kAttemptLimit = 5;
+// Engine passes of the attempt that succeeds, its first pass included.
+inline constexpr int kPassLimit = 5;
 
 // The background task of one compile: engine passes, BibTeX or Biber, the
-// rerun, and missing packages installed between attempts, up to five
+// reruns, and missing packages installed between attempts, up to five
 // attempts. Reports only on the run's channel, and ends with exactly one
 // Finished or Error. A run that a stop or a newer compile has overtaken ends
 // with Finished success false at its next step, whatever step it was in.

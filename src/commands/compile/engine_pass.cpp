@@ -3,7 +3,6 @@
 #include <future>
 #include <utility>
 
-#include "commands/compile/build_subfolders.h"
 #include "commands/compile/child_environment.h"
 #include "commands/compile/engine_output_reader.h"
 #include "commands/compile/pool_await.h"
@@ -17,7 +16,7 @@ platform::ProcessSpec engine_spec(const EngineCall& call,
   platform::ProcessSpec spec;
   spec.program = call.engine_program;
   spec.arguments = {"-interaction=nonstopmode", "-file-line-error", "-synctex=1",
-                    "-output-directory=" + call.build_folder, file_argument(call.main_file)};
+                    "-output-directory=" + call.build_folder, engine_file_argument(call.main_file)};
   spec.working_directory = call.project_root;
   spec.environment = environment_for_child(environment);
   spec.environment.set("max_print_line", "10000");
@@ -54,7 +53,6 @@ std::expected<PassOutcome, std::string> run_engine_pass(const EngineCall& call,
                                                         const RunControl& control,
                                                         const std::shared_ptr<Channel>& channel,
                                                         TaskPool& tasks) {
-  make_build_subfolders(call.project_root, call.build_folder);
   auto started = control.start_parked(engine_spec(call, environment));
   if (!started) return std::unexpected("Failed to start compilation: " + started.error());
   if (!*started) return PassOutcome{};

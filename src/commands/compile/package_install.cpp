@@ -10,6 +10,7 @@ namespace lumeno::compile {
 
 std::expected<void, std::string> install_package(const PackageManagerSetup& setup,
                                                  const std::string& package) {
+  if (!setup.unusable.empty()) return std::unexpected(setup.unusable);
   if (!is_package_name(package)) {
     std::string message = "\"";
     message += platform::to_valid_utf8(package);

@@ -14,7 +14,8 @@ inline constexpr std::chrono::seconds kKpsewhichLimit{30};
 // Installs the package from the setup's repository ("install", the package,
 // "--repository=" and the address). Errors: "Failed to run tlmgr: {error}",
 // "tlmgr install failed: {stdout}{stderr}", and, for a name that is no package
-// name or a package manager that outlives its limit, texts saying so.
+// name or a package manager that outlives its limit, texts saying so; a setup
+// whose tlmgr is unusable gives the reason.
 std::expected<void, std::string> install_package(const PackageManagerSetup& setup,
                                                  const std::string& package);
 

@@ -1,5 +1,7 @@
 #include "commands/compile/package_manager.h"
 
+#include <iterator>
+
 #include "commands/compile/child_environment.h"
 #include "commands/compile/paths.h"
 
@@ -9,7 +11,9 @@ platform::ProcessSpec tlmgr_spec(const PackageManagerSetup& setup,
                                  std::vector<std::string> arguments) {
   platform::ProcessSpec spec;
   spec.program = join_path(setup.bin_folder, "tlmgr");
-  spec.arguments = std::move(arguments);
+  if (setup.user_mode) spec.arguments.push_back("--usermode");
+  spec.arguments.insert(spec.arguments.end(), std::make_move_iterator(arguments.begin()),
+                        std::make_move_iterator(arguments.end()));
   spec.environment = environment_for_child(setup.environment);
   spec.environment.set("TEXLIVE_INSTALL_ENV_NOCHECK", "1");
   spec.stdin_mode = platform::StdinMode::Null;

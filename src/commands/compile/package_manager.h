@@ -14,6 +14,12 @@ struct PackageManagerSetup {
   std::string bin_folder;  // where tlmgr and kpsewhich are
   std::string repository;  // the TeX Live repository address
   platform::Environment environment;
+  // Packages go into the user's own tree (tlmgr's user mode), for an
+  // installation this user may not write.
+  bool user_mode = false;
+  // Why tlmgr cannot take packages at all (its user tree could not be made);
+  // empty when it can.
+  std::string unusable{};
 };
 
 // A search fetches the repository's package database, which can take a while
@@ -22,8 +28,9 @@ struct PackageManagerSetup {
 inline constexpr std::chrono::minutes kTlmgrSearchLimit{3};
 inline constexpr std::chrono::minutes kTlmgrInstallLimit{10};
 
-// tlmgr in the bin folder, started directly (no shell), with `arguments`, the
-// setup's environment plus TEXLIVE_INSTALL_ENV_NOCHECK=1, and an empty input.
+// tlmgr in the bin folder, started directly (no shell), with "--usermode"
+// first in user mode, then `arguments`, the setup's environment plus
+// TEXLIVE_INSTALL_ENV_NOCHECK=1, and an empty input.
 platform::ProcessSpec tlmgr_spec(const PackageManagerSetup& setup,
                                  std::vector<std::string> arguments);
 

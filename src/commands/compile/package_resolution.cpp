@@ -9,6 +9,7 @@ namespace lumeno::compile {
 
 std::optional<std::string> resolve_package_for_file(const PackageManagerSetup& setup,
                                                     const std::string& file) {
+  if (!setup.unusable.empty()) return std::nullopt;
   // The leading "/" anchors the search at a path component, and keeps a name
   // from the log from being taken for an option.
   const auto spec = tlmgr_spec(setup, {"search", "--global", "--file", "/" + file,

@@ -9,9 +9,29 @@ std::string join_path(std::string_view parent, std::string_view name) {
   return path;
 }
 
+namespace {
+
+bool needs_dot_slash(std::string_view file) {
+  return file.starts_with('-') || file.starts_with('&');
+}
+
+}  // namespace
+
 std::string file_argument(std::string_view file) {
-  if (file.starts_with('-') || file.starts_with('&')) return "./" + std::string(file);
+  if (needs_dot_slash(file)) return "./" + std::string(file);
   return std::string(file);
+}
+
+std::string engine_file_argument(std::string_view file) {
+  std::string argument = needs_dot_slash(file) || file.starts_with('\\') ? "./" : "";
+  for (const char c : file) {
+    if (c == '\\') {
+      argument += "\\string\\";
+    } else {
+      argument += c;
+    }
+  }
+  return argument;
 }
 
 }  // namespace lumeno::compile

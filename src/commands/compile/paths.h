@@ -17,4 +17,11 @@ std::string join_path(std::string_view parent, std::string_view name);
 // "./" followed by the name, which names the same file.
 std::string file_argument(std::string_view file);
 
+// The main file as the engine's argument. As file_argument, and a name that
+// begins with "\" also gets "./": TeX reads an argument that begins with a
+// control sequence as TeX code, not as a file. Inside a file name TeX still
+// expands a control sequence, so each "\" goes as "\string\", which TeX turns
+// back into the character itself.
+std::string engine_file_argument(std::string_view file);
+
 }  // namespace lumeno::compile

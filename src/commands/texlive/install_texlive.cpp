@@ -29,7 +29,7 @@ std::expected<void, std::string> install_texlive(std::shared_ptr<Channel> channe
   run.home = home->string();
   run.installation_folder = texlive::installation_folder(run.home);
   run.repository = compile::texlive_repository(app.environment());
-  run.signing_key = texlive::texlive_signing_key(app.environment());
+  run.signing_key = texlive::configured_signing_key(app.environment());
   run.environment = app.environment();
   run.generation = generation;
   run.state = &state;

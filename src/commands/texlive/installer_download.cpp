@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "commands/compile/child_environment.h"
+#include "commands/texlive/signing_key.h"
 #include "platform/http_client.h"
 #include "platform/os_error.h"
 #include "platform/process_output.h"
@@ -119,7 +120,9 @@ std::expected<void, std::string> download_verified_installer(
                                   std::pair{repository + "/" + name + ".sha512.asc", signature}}) {
     if (auto fetched = fetch(url, file); !fetched) return fetched;
   }
-  if (auto signed_ok = check_signature(signing_key, signature, digest, environment); !signed_ok) {
+  const auto keyring = signing_keyring(signing_key, work_folder);
+  if (!keyring) return std::unexpected(keyring.error());
+  if (auto signed_ok = check_signature(*keyring, signature, digest, environment); !signed_ok) {
     return signed_ok;
   }
   return check_digest(archive, digest, environment);

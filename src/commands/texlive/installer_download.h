@@ -12,7 +12,8 @@ inline constexpr std::string_view kInstallerArchive = "install-tl-unx.tar.gz";
 
 // Fetches the installer archive from the repository into the work folder and
 // checks it: the repository's .sha512 file must carry a good signature by the
-// key in `signing_key` (checked with gpgv) and name the archive's SHA-512.
+// key in the file `signing_key`, or by the built-in key when it is empty
+// (checked with gpgv), and name the archive's SHA-512.
 // Nothing that fails here may run. The error is the whole user-facing message.
 std::expected<void, std::string> download_verified_installer(
     const std::string& repository, const std::string& work_folder,

@@ -17,7 +17,7 @@ struct InstallRun {
   std::string installation_folder;  // ~/texlive/2025
   std::string home;
   std::string repository;   // the tlnet address, without a final "/"
-  std::string signing_key;  // the key file the checksum file must be signed with
+  std::string signing_key;  // the configured key file; empty for the built-in key
   platform::Environment environment;
   std::uint64_t generation = 0;
   InstallState* state = nullptr;  // lives as long as the program

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <expected>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -7,18 +10,24 @@
 
 namespace lumeno::texlive {
 
-// The variable that names the OpenPGP public key (a binary key export) the
-// TeX Live installer's checksum file must be signed with.
+// The variable that names an OpenPGP public key file (a binary key export) the
+// TeX Live installer's checksum file must be signed with, in place of the
+// built-in key.
 inline constexpr std::string_view kSigningKeyVariable = "LUMENO_TEXLIVE_SIGNING_KEY";
 
-// Where the key ships with the program: app-config/ beside the executable, or
-// in the nearest folder above it that has one (the source tree, for a build
-// folder inside it).
-inline constexpr std::string_view kShippedSigningKey = "app-config/texlive-signing-key.gpg";
+// TeX Live's public signing key ("TeX Live Distribution <tex-live@tug.org>"),
+// built into the executable from app-config/texlive-signing-key.gpg, so the
+// check does not depend on where the program is installed.
+std::span<const std::uint8_t> built_in_signing_key();
 
-// The key file in effect, as an absolute path: the variable when set and not
-// empty, else the shipped key. gpgv reads a relative keyring path from its own
-// home folder, hence absolute.
-std::string texlive_signing_key(const platform::Environment& environment);
+// The key file the variable names, as an absolute path (gpgv reads a relative
+// keyring path from its own home folder); empty when the variable is unset or
+// empty, which means the built-in key.
+std::string configured_signing_key(const platform::Environment& environment);
+
+// The keyring file for gpgv: `configured` when not empty, else the built-in key
+// written into `work_folder`. Error: "Failed to write signing key: {error}".
+std::expected<std::string, std::string> signing_keyring(const std::string& configured,
+                                                        const std::string& work_folder);
 
 }  // namespace lumeno::texlive
