@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
 #include "assets/embedded_assets.h"
 #include "commands/auth/service_endpoint.h"
-#include "commands/compile/stop_compilation.h"
-#include "commands/lsp/lsp_server.h"
-#include "commands/texlive/stop_install.h"
 #include "lib/app_commands.h"
 #include "lib/command_dispatcher.h"
 #include "lib/managed_states.h"
+#include "lib/run_end.h"
 #include "lib/task_pool.h"
 #include "platform/os_error.h"
 #include "shell/context_thread.h"
@@ -30,6 +29,19 @@ constexpr const char* kUpdaterKeyVariable = "LUMENO_UPDATER_PUBKEY";
 
 bool has_switch(int argc, char** argv, std::string_view name) {
   return std::any_of(argv + 1, argv + argc, [name](const char* argument) { return argument == name; });
+}
+
+// Ends the process now, or starts it anew for a restart, without tearing
+// anything down: what a blocked task borrows stays in place until the end.
+[[noreturn]] void leave(const ShellOutcome& outcome, char** argv) {
+  std::fflush(nullptr);
+  if (outcome.restart) {
+    ::execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "Could not restart: %s\n", platform::last_os_error_text().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  std::_Exit(outcome.exit_status);
 }
 
 // Everything of one run, built and torn down in order: the page's channels
@@ -67,12 +79,9 @@ ShellOutcome run_application(int argc, char** argv) {
   const ShellOutcome outcome = shell.run(argc, argv);
 
   // The window is gone: nothing may keep running for a page that no longer
-  // exists, and the pool's tasks must end before the states go.
-  (void)stop_compilation(states.compile);
-  (void)stop_install(states.install);
-  (void)lsp_stop(states.lsp);
-  // Running calls borrow the handle, which goes before the pool.
-  tasks.shutdown();
+  // exists, and the pool's tasks must end before the states go. A task that
+  // cannot be ended still borrows all of them, so the process ends around it.
+  if (!end_running_work(app)) leave(outcome, argv);
   return outcome;
 }
 
@@ -82,11 +91,7 @@ int run(int argc, char** argv) {
   // A write to a pipe whose reader is gone must fail with EPIPE, not end us.
   std::signal(SIGPIPE, SIG_IGN);
   const ShellOutcome outcome = run_application(argc, argv);
-  if (outcome.restart) {
-    ::execv("/proc/self/exe", argv);
-    std::fprintf(stderr, "Could not restart: %s\n", platform::last_os_error_text().c_str());
-    return 1;
-  }
+  if (outcome.restart) leave(outcome, argv);
   return outcome.exit_status;
 }
 

@@ -99,7 +99,7 @@ class PackageResolutionWithTlmgr : public ::testing::Test {
  protected:
   PackageManagerSetup setup() const {
     return PackageManagerSetup{"/usr/bin", texlive_repository(home_.environment()),
-                               home_.environment()};
+                               home_.environment(), {}};
   }
 
   TlmgrHome home_;

@@ -34,7 +34,7 @@ class ProjectCompiler {
  public:
   explicit ProjectCompiler(CompileRun run)
       : run_(std::move(run)),
-        packages_{run_.bin_folder, run_.repository, run_.environment} {}
+        packages_{run_.bin_folder, run_.repository, run_.environment, run_.ending} {}
 
   void compile() {
     for (int attempt = 1; attempt <= kAttemptLimit; ++attempt) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "commands/compile/run_control.h"
@@ -24,6 +25,7 @@ struct CompileRun {
   RunControl control;
   std::shared_ptr<Channel> channel;
   TaskPool* tasks = nullptr;  // the pool the run is on; outlives it
+  std::stop_token ending;     // the program's end
 };
 
 inline constexpr int kAttemptLimit = 5;

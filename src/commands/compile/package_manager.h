@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ struct PackageManagerSetup {
   std::string bin_folder;  // where tlmgr and kpsewhich are
   std::string repository;  // the TeX Live repository address
   platform::Environment environment;
+  // The program's end: a package manager still running then is killed, as
+  // nothing will use what it installs.
+  std::stop_token ending;
 };
 
 // A search fetches the repository's package database, which can take a while
