@@ -10,9 +10,10 @@ describe('start-up without a display', () => {
     const env = { ...process.env };
     delete env.DISPLAY;
     delete env.WAYLAND_DISPLAY;
-    // A bus of its own: no running instance can take the start over.
+    // No session bus: no running instance can take the start over.
+    env.DBUS_SESSION_BUS_ADDRESS = 'unix:path=/nonexistent/bus';
     const outcome = await new Promise((resolve) => {
-      execFile('dbus-run-session', ['--', lumenoBinary()], { env, timeout: 20000 }, (error, stdout, stderr) =>
+      execFile(lumenoBinary(), [], { env, timeout: 20000 }, (error, stdout, stderr) =>
         resolve({ status: error ? error.code : 0, stderr }),
       );
     });
