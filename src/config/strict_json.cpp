@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "lib/json_nesting.h"
 #include "platform/utf8.h"
 
 namespace lumeno::config {
 namespace {
 
-constexpr int kMaxDepth = 128;
+constexpr int kMaxDepth = static_cast<int>(kMaxJsonNesting);
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,12 @@ class AppHandle {
   // The environment the program started with.
   const platform::Environment& environment() const { return environment_; }
 
+  // Requested once, when the window has gone and the program ends: work that
+  // waits on the outside (a download, the package manager) stops then
+  // instead of holding the process.
+  std::stop_token ending() const { return ending_.get_token(); }
+  void begin_ending() { ending_.request_stop(); }
+
   std::expected<void, std::string> emit_event(std::string_view name, const Json& payload) {
     return lumeno::emit_event(events_, name, payload);
   }
@@ -56,6 +63,7 @@ class AppHandle {
   EventSink& events_;
   ChannelOpener& channels_;
   platform::Environment environment_;
+  std::stop_source ending_;
 };
 
 }  // namespace lumeno

@@ -10,7 +10,9 @@ TaskPool::TaskPool(Options options) : options_(options) {}
 
 TaskPool::~TaskPool() { shutdown(); }
 
-void TaskPool::shutdown() {
+void TaskPool::shutdown() { (void)shutdown_until(std::chrono::steady_clock::time_point::max()); }
+
+bool TaskPool::shutdown_until(std::chrono::steady_clock::time_point deadline) {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -19,9 +21,15 @@ void TaskPool::shutdown() {
   {
     std::unique_lock lock(mutex_);
     // Workers remove themselves from workers_ as they end; wait for all of them.
-    wake_.wait(lock, [&] { return workers_.empty(); });
+    const auto all_ended = [&] { return workers_.empty(); };
+    if (deadline == std::chrono::steady_clock::time_point::max()) {
+      wake_.wait(lock, all_ended);
+    } else if (!wake_.wait_until(lock, deadline, all_ended)) {
+      return false;
+    }
   }
   join_finished();
+  return true;
 }
 
 void TaskPool::spawn(std::move_only_function<void()> task) {

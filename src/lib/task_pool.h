@@ -43,6 +43,12 @@ class TaskPool {
   // with it.
   void shutdown();
 
+  // shutdown() that waits until `deadline` at most. Returns whether every
+  // task ended; if not, the tasks still running keep their workers, and the
+  // owner must not destroy the pool or what they borrow (the program ends
+  // around them instead).
+  bool shutdown_until(std::chrono::steady_clock::time_point deadline);
+
   // Workers alive now (for tests and the benchmark).
   std::size_t worker_count();
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,9 @@ struct ProcessSpec {
   std::optional<std::filesystem::path> working_directory;
   EnvironmentChanges environment;  // applied to a copy of the program's environment
   StdinMode stdin_mode = StdinMode::Null;
+  // For run_to_end: once a stop is requested, the process is killed and the
+  // run fails (the program is ending; nobody waits for the answer).
+  std::stop_token stop;
 };
 
 struct StartedProcess {

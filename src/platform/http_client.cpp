@@ -137,6 +137,8 @@ struct Transfer {
   std::optional<long> answered_status;
 };
 
+constexpr std::string_view kStoppedText = "The transfer was stopped";
+
 std::optional<std::size_t> announced_size(CURL* handle) {
   curl_off_t length = -1;
   if (curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
@@ -197,6 +199,15 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
 // Runs before every connection, the first and each redirect's: a redirect to
 // plain http outside this machine stops before anything reaches that host.
 // The socket is close-on-exec, so no child process we start inherits it.
+// libcurl calls this while the transfer runs, at least once a second even
+// when nothing arrives, and during the connection's set-up.
+int on_transfer_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  if (!transfer.request.should_stop || !transfer.request.should_stop()) return 0;
+  transfer.refusal = std::string(kStoppedText);
+  return 1;  // anything but 0 aborts the transfer
+}
+
 curl_socket_t on_open_socket(void* user, curlsocktype, curl_sockaddr* address) {
   auto& transfer = *static_cast<Transfer*>(user);
   const char* url = nullptr;
@@ -237,6 +248,12 @@ bool configure(CURL* handle, Transfer& transfer, curl_slist* headers, char* erro
                  static_cast<long>(request.connect_timeout.count() * 1000));
   ok = ok && set(handle, CURLOPT_LOW_SPEED_LIMIT, request.low_speed_bytes);
   ok = ok && set(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.low_speed_time.count()));
+  ok = ok && set(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_limit.count() * 1000));
+  if (request.should_stop) {
+    ok = ok && set(handle, CURLOPT_NOPROGRESS, 0L);
+    ok = ok && set(handle, CURLOPT_XFERINFOFUNCTION, &on_transfer_progress);
+    ok = ok && set(handle, CURLOPT_XFERINFODATA, &transfer);
+  }
   if (request.max_body_bytes) {
     ok = ok && set(handle, CURLOPT_MAXFILESIZE_LARGE,
                    static_cast<curl_off_t>(*request.max_body_bytes));
@@ -272,6 +289,7 @@ bool is_allowed_url(const std::string& url) {
 std::expected<HttpResponse, HttpFailure> http_exchange(const HttpRequest& request) {
   if (!curl_ready()) return no_answer("The HTTP library could not be initialised");
   if (auto refused = url_refusal(request.url)) return no_answer("Cannot fetch this address: " + *refused);
+  if (request.should_stop && request.should_stop()) return no_answer(std::string(kStoppedText));
   HeaderList headers;
   for (const auto& [name, value] : request.headers) {
     if (auto refused = header_refusal(name, value)) return no_answer(std::move(*refused));

@@ -26,6 +26,13 @@ struct HttpRequest {
   // Aborted when fewer than `low_speed_bytes` per second arrive for this long.
   std::chrono::seconds low_speed_time{60};
   long low_speed_bytes = 1;
+  // The whole exchange, redirects and body included, ends by this time: a
+  // server that trickles its answer cannot hold a caller for ever.
+  std::chrono::seconds total_limit{600};
+  // Asked about once a second while the exchange runs, and before it starts;
+  // true stops it with "The transfer was stopped" (the program is ending, or
+  // the work it was for was stopped).
+  std::function<bool()> should_stop;
   // A body larger than this is refused as soon as the size is known.
   std::optional<std::size_t> max_body_bytes;
   // Called as the body arrives: bytes so far, and the announced size if any.

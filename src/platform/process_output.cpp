@@ -14,11 +14,26 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kStopCheckMs = 100;
+constexpr const char* kStoppedText = "stopped because the program is ending";
+
 int poll_timeout(std::optional<Clock::time_point> deadline) {
   if (!deadline) return -1;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now());
   return static_cast<int>(
       std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, std::numeric_limits<int>::max()));
+}
+
+// A wait that can be stopped is cut into short slices.
+int slice_timeout(int timeout, const std::stop_token& stop) {
+  if (!stop.stop_possible()) return timeout;
+  return timeout < 0 ? kStopCheckMs : std::min(timeout, kStopCheckMs);
+}
+
+std::unexpected<std::string> stop_process(ChildProcess& process) {
+  (void)process.kill();
+  (void)process.wait();
+  return std::unexpected(std::string(kStoppedText));
 }
 
 // Reads what is there; closes the stream at its end.
@@ -50,7 +65,10 @@ std::expected<ProcessOutput, std::string> run_to_end(
     nfds_t count = 0;
     if (started->stdout_pipe) entries[count++] = {started->stdout_pipe.get(), POLLIN, 0};
     if (started->stderr_pipe) entries[count++] = {started->stderr_pipe.get(), POLLIN, 0};
-    const int ready = ::poll(entries, count, poll_timeout(deadline));
+    const int timeout = poll_timeout(deadline);
+    const int ready = ::poll(entries, count, slice_timeout(timeout, spec.stop));
+    if (spec.stop.stop_requested()) return stop_process(*started->process);
+    if (ready == 0 && timeout != 0) continue;
     if (ready < 0) {
       if (errno == EINTR) continue;
       const std::string failure = last_os_error_text();
@@ -72,16 +90,20 @@ std::expected<ProcessOutput, std::string> run_to_end(
       }
     }
   }
-  if (deadline && !output.timed_out) {
-    // Both streams can end long before the process does (a tool that closes
-    // or redirects its output and runs on); the limit still holds then.
-    auto ended = started->process->wait_for(std::chrono::milliseconds(poll_timeout(deadline)));
+  // Both streams can end long before the process does (a tool that closes
+  // or redirects its output and runs on); the limit and the stop still hold then.
+  while ((deadline || spec.stop.stop_possible()) && !output.timed_out) {
+    const int timeout = poll_timeout(deadline);
+    auto ended = started->process->wait_for(std::chrono::milliseconds(
+        slice_timeout(timeout < 0 ? kStopCheckMs : timeout, spec.stop)));
+    if (spec.stop.stop_requested()) return stop_process(*started->process);
     if (!ended) {
       (void)started->process->kill();
       (void)started->process->wait();
       return std::unexpected(ended.error());
     }
-    if (!*ended) {
+    if (*ended) break;
+    if (timeout == 0) {
       output.timed_out = true;
       (void)started->process->kill();
     }

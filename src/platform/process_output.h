@@ -23,7 +23,8 @@ struct ProcessOutput {
 // tool that fills one of them cannot stall. With a time limit, a process that
 // outlives it is killed and reported with timed_out set. A stdin pipe asked
 // for in `spec` is closed at once. The error is the system's text of a start
-// or wait failure.
+// or wait failure, or "stopped because the program is ending" once the spec's
+// stop is requested (looked at every 100 ms at most; the process is killed).
 std::expected<ProcessOutput, std::string> run_to_end(
     const ProcessSpec& spec, std::optional<std::chrono::milliseconds> time_limit = std::nullopt);
 

@@ -63,6 +63,23 @@ void release_single_instance_name(const std::string& id) {
   }
 }
 
+// Whether another process holds the application's name on the session bus
+// (a later start hands its arguments over and needs no display of its own).
+bool name_has_owner(const std::string& id) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (bus == nullptr) return false;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", id.c_str()), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 5000,
+      nullptr, nullptr);
+  g_object_unref(bus);
+  if (reply == nullptr) return false;
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned;
+}
+
 std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
   int count = 0;
   char** raw = g_application_command_line_get_arguments(command_line, &count);
@@ -89,6 +106,12 @@ DesktopShell::~DesktopShell() {
 
 ShellOutcome DesktopShell::run(int argc, char** argv) {
   const std::string& id = parts_.context.identifier;
+  // GTK would print a warning and exit 1 when the first start cannot open a
+  // display; a start-up failure ends with 101 and one line.
+  if (!gtk_init_check(nullptr, nullptr) && !name_has_owner(id)) {
+    std::fprintf(stderr, "Running the application failed: cannot open a display\n");
+    return ShellOutcome{101, false};
+  }
   application_ = automation_ ? new_automation_application(id) : new_application(id, true);
   g_signal_connect(application_, "command-line", G_CALLBACK(&DesktopShell::on_command_line), this);
   ShellOutcome outcome;

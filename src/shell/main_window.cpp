@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "context/link_opening.h"
 #include "shell/app_origin.h"
@@ -82,6 +83,8 @@ MainWindow::MainWindow(GtkApplication* application, const context::WindowConfig&
   // WebDriver closes a session by asking the view to close.
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::on_destroy), this);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(&MainWindow::on_web_process_terminated), this);
   if (startup_trace_enabled()) {
     g_signal_connect(window_, "map-event", G_CALLBACK(&trace_first_map), nullptr);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&trace_first_load), nullptr);
@@ -125,6 +128,49 @@ int MainWindow::on_decide_policy(WebKitWebView*, void* decision_pointer, int typ
 void MainWindow::on_load_changed(WebKitWebView*, int event, void* self_pointer) {
   auto& self = *static_cast<MainWindow*>(self_pointer);
   if (event == WEBKIT_LOAD_COMMITTED && self.hooks_.page_replaced) self.hooks_.page_replaced();
+}
+
+namespace {
+
+const char* termination_text(int reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return "it crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return "it used too much memory";
+    default: return "it was ended";
+  }
+}
+
+}  // namespace
+
+void MainWindow::on_web_process_terminated(WebKitWebView*, int reason, void* self_pointer) {
+  auto& self = *static_cast<MainWindow*>(self_pointer);
+  if (self.window_ == nullptr) return;
+  const auto step = self.recovery_.on_page_process_end(PageRecovery::Clock::now());
+  if (step == PageRecovery::Step::Reload) {
+    std::fprintf(stderr, "The page's web process ended (%s); loading the page again\n",
+                 termination_text(reason));
+    self.load_start_page();
+    return;
+  }
+  std::fprintf(stderr, "The page's web process ended again at once (%s); closing the window\n",
+               termination_text(reason));
+  self.give_up_on_the_page();
+}
+
+// A blank window that cannot be brought back is no use: say so in a native
+// message, then close the window, which ends the program.
+void MainWindow::give_up_on_the_page() {
+  GtkWidget* message = gtk_message_dialog_new(
+      window_, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
+      "The window's page stopped working and could not be loaded again. Lumeno will close.");
+  gtk_window_set_title(GTK_WINDOW(message), gtk_window_get_title(window_));
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(message), TRUE);
+  g_signal_connect(message, "response", G_CALLBACK(+[](GtkDialog* dialog, int, void* window) {
+                     gtk_widget_destroy(GTK_WIDGET(dialog));
+                     gtk_widget_destroy(GTK_WIDGET(window));
+                   }),
+                   window_);
+  gtk_widget_show(message);
 }
 
 void MainWindow::on_destroy(GtkWindow*, void* self_pointer) {

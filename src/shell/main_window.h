@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "context/app_context.h"
+#include "lib/page_recovery.h"
 
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkWindow GtkWindow;
@@ -47,11 +48,14 @@ class MainWindow {
   static int on_decide_policy(WebKitWebView* view, void* decision, int type, void* self);
   static void on_load_changed(WebKitWebView* view, int event, void* self);
   static void on_destroy(GtkWindow* window, void* self);
+  static void on_web_process_terminated(WebKitWebView* view, int reason, void* self);
+  void give_up_on_the_page();
 
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_manager_ = nullptr;
   Hooks hooks_;
+  PageRecovery recovery_;
 };
 
 }  // namespace lumeno::shell

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/json.h"
+#include "lib/posted_call.h"
 #include "shell/app_origin.h"
 #include "shell/page_responder.h"
 
@@ -17,18 +17,10 @@ struct GFreeDeleter {
 };
 
 // {cmd, args} out of the posted value; args defaults to an empty object.
-std::optional<std::pair<std::string, Json>> read_call(JSCValue* value) {
+std::expected<PostedCall, std::string> read_call(JSCValue* value) {
   std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_json(value, 0));
-  if (!text) return std::nullopt;
-  Json message = Json::parse(text.get(), nullptr, /*allow_exceptions=*/false);
-  if (!message.is_object()) return std::nullopt;
-  const auto command = message.find("cmd");
-  if (command == message.end() || !command->is_string()) return std::nullopt;
-  Json arguments = Json::object();
-  if (const auto found = message.find("args"); found != message.end() && !found->is_null()) {
-    arguments = *found;
-  }
-  return std::pair{command->get<std::string>(), std::move(arguments)};
+  if (!text) return read_posted_call("");
+  return read_posted_call(text.get());
 }
 
 }  // namespace
@@ -58,12 +50,11 @@ int PageBridge::on_message(WebKitUserContentManager*, void* value_pointer, void*
   }
   auto call = read_call(value);
   if (!call) {
-    webkit_script_message_reply_return_error_message(
-        reply, "A call must be an object with a command name in `cmd`");
+    webkit_script_message_reply_return_error_message(reply, call.error().c_str());
     return TRUE;
   }
   auto responder = make_page_responder(self.ui_, reply, jsc_value_get_context(value));
-  self.route_(CallRequest(std::move(call->first), std::move(call->second), std::move(responder)));
+  self.route_(CallRequest(std::move(call->command), std::move(call->arguments), std::move(responder)));
   return TRUE;
 }
 

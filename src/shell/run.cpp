@@ -5,18 +5,17 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
 #include "assets/embedded_assets.h"
 #include "commands/auth/service_endpoint.h"
-#include "commands/compile/stop_compilation.h"
-#include "commands/lsp/lsp_server.h"
-#include "commands/texlive/stop_install.h"
 #include "commands/updater/install_update.h"
 #include "lib/app_commands.h"
 #include "lib/command_dispatcher.h"
 #include "lib/managed_states.h"
+#include "lib/run_end.h"
 #include "lib/task_pool.h"
 #include "platform/os_error.h"
 #include "platform/running_executable.h"
@@ -42,6 +41,21 @@ void drop_previous_version(const std::filesystem::path& executable) {
   const auto dropped =
       updater::drop_previous_version(updater::Installation::of_executable(executable));
   if (!dropped) std::fprintf(stderr, "%s\n", dropped.error().c_str());
+}
+
+// Ends the process now, or starts it anew for a restart, without tearing
+// anything down: what a blocked task borrows stays in place until the end.
+// A restart starts the installed program, which /proc/self/exe no longer
+// names once an update has replaced the file.
+[[noreturn]] void leave(const ShellOutcome& outcome, char** argv, const std::filesystem::path& program) {
+  std::fflush(nullptr);
+  if (outcome.restart) {
+    ::execv(program.empty() ? "/proc/self/exe" : program.c_str(), argv);
+    std::fprintf(stderr, "Could not restart: %s\n", platform::last_os_error_text().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  std::_Exit(outcome.exit_status);
 }
 
 // Everything of one run, built and torn down in order: the page's channels
@@ -80,12 +94,9 @@ ShellOutcome run_application(int argc, char** argv, const std::filesystem::path&
   const ShellOutcome outcome = shell.run(argc, argv);
 
   // The window is gone: nothing may keep running for a page that no longer
-  // exists, and the pool's tasks must end before the states go.
-  (void)stop_compilation(states.compile);
-  (void)stop_install(states.install);
-  (void)lsp_stop(states.lsp);
-  // Running calls borrow the handle, which goes before the pool.
-  tasks.shutdown();
+  // exists, and the pool's tasks must end before the states go. A task that
+  // cannot be ended still borrows all of them, so the process ends around it.
+  if (!end_running_work(app)) leave(outcome, argv, executable);
   return outcome;
 }
 
@@ -102,11 +113,7 @@ int run(int argc, char** argv) {
   }
   const std::filesystem::path program = executable.value_or(std::filesystem::path());
   const ShellOutcome outcome = run_application(argc, argv, program);
-  if (outcome.restart) {
-    ::execv(program.empty() ? "/proc/self/exe" : program.c_str(), argv);
-    std::fprintf(stderr, "Could not restart: %s\n", platform::last_os_error_text().c_str());
-    return 1;
-  }
+  if (outcome.restart) leave(outcome, argv, program);
   return outcome.exit_status;
 }
 

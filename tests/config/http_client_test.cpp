@@ -240,6 +240,33 @@ TEST(HttpClient, StalledTransferIsAborted) {
   EXPECT_EQ(answer.error().answered_status, 200);
 }
 
+// A server that sends two bytes a second never falls under the stall limit;
+// the overall limit and a stop still end the exchange in time.
+TEST(HttpClient, TrickledAnswerEndsAtTheOverallLimitOrWhenStopped) {
+  ServiceStandin service(
+      {{"/slow", {{"status", 200}, {"body", std::string(400, 'x')}, {"trickle", true}}}});
+  using Clock = std::chrono::steady_clock;
+  {
+    auto request = get(service.base_url() + "/slow");
+    request.total_limit = std::chrono::seconds(2);
+    const auto started = Clock::now();
+    auto answer = http_get(request);
+    ASSERT_FALSE(answer);
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(4));
+  }
+  {
+    auto request = get(service.base_url() + "/slow");
+    const auto started = Clock::now();
+    request.should_stop = [&] { return Clock::now() - started > std::chrono::milliseconds(300); };
+    auto answer = http_get(request);
+    EXPECT_EQ(answer, std::unexpected(std::string("The transfer was stopped")));
+    EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(1800));
+  }
+  auto stopped_before = get(service.base_url() + "/slow");
+  stopped_before.should_stop = [] { return true; };
+  EXPECT_EQ(http_get(stopped_before), std::unexpected(std::string("The transfer was stopped")));
+}
+
 TEST(HttpClient, HttpsIsVerifiedAgainstTheTrustedAuthorities) {
   TestCertificates certificates;
   ServiceStandin service({{"/secure", text_route(200, "sealed")}}, "127.0.0.1",

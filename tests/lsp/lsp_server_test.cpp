@@ -82,7 +82,8 @@ TEST_F(LspServerTest, TexLivePathGoesInFrontOfPath) {
   const std::vector<Case> cases = {
       {"prepended", "/usr/bin:/bin", "/opt/texlive/2024/bin/x86_64-linux",
        "/opt/texlive/2024/bin/x86_64-linux:/usr/bin:/bin"},
-      {"no PATH of our own", std::nullopt, "/tl/bin", "/tl/bin:"},
+      {"no PATH of our own", std::nullopt, "/tl/bin", "/tl/bin"},
+      {"empty entries of our own left out", ":/usr/bin::/bin:", "/tl/bin", "/tl/bin:/usr/bin:/bin"},
       {"none given", "/ignored", std::nullopt, inherited},
   };
   for (const auto& c : cases) {
@@ -280,6 +281,18 @@ TEST_F(LspServerTest, BrokenFrameEndsTheRouterUntilTheNextStart) {
   FakeServer repaired(dir_, {});
   ASSERT_TRUE(start(repaired));
   EXPECT_TRUE(lsp_hover("file:///a.tex", 0, 0, state(), limits_));
+}
+
+// Messages nested far deeper than any server's are skipped as they are read:
+// none of them reaches a waiting call or the front end, and the server's
+// later messages are still routed.
+TEST_F(LspServerTest, MessagesNestedTooDeepAreSkipped) {
+  FakeServer server(dir_, {"textDocument/completion=deep"});
+  ASSERT_TRUE(start(server));
+  EXPECT_EQ(lsp_completion("file:///a.tex", 0, 0, state(), quick_),
+            std::unexpected(std::string("LSP request timed out")));
+  EXPECT_TRUE(lsp_hover("file:///a.tex", 0, 0, state(), limits_));
+  EXPECT_TRUE(app_.events.events().empty());
 }
 
 TEST_F(LspServerTest, DiagnosticsReachTheFrontEnd) {

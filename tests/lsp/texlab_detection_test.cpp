@@ -88,5 +88,27 @@ TEST(LspDetection, FirstExistingCandidateWins) {
   }
 }
 
+// A relative PATH entry would name a program by whatever folder the program
+// was started from; only absolute entries count.
+TEST(LspDetection, RelativePathEntriesAreSkipped) {
+  lsp_test::TempDir dir;
+  const auto root = dir.path();
+  for (const char* relative : {"bin/texlab", "texlab"}) {
+    std::filesystem::create_directories((root / relative).parent_path());
+    std::ofstream(root / relative) << "stub";
+  }
+  std::filesystem::create_directories(root / "abs");
+  std::ofstream(root / "abs" / "texlab") << "stub";
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(root);
+  platform::Environment environment;
+  environment.set("PATH", "bin:.:./bin::" + (root / "abs").string());
+  testing::TestApp app(environment);
+  const auto found = lsp_detect_texlab(app.handle);
+  std::filesystem::current_path(previous);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(*found, (root / "abs" / "texlab").string());
+}
+
 }  // namespace
 }  // namespace lumeno

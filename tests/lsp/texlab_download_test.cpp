@@ -163,7 +163,18 @@ TEST_F(TexlabDownloadTest, FailuresRejectTheCallAndLeaveTheOldProgram) {
   TexlabDownloadLimits small;
   small.archive_bytes = 64;
   TexlabDownloadLimits small_program;
-  small_program.program_bytes = 1024;
+  small_program.extract.program_bytes = 1024;
+  const auto padded = dir_.path() / "padded.tar.gz";
+  build_archive(padded, Format::TarGz,
+                {{"padding", std::string(2 * 1024 * 1024, '\0')}, {"texlab", "new program"}});
+  TexlabDownloadLimits small_padding;
+  small_padding.extract.skipped_bytes = 1024 * 1024;
+  const auto crowded = dir_.path() / "crowded.tar.gz";
+  std::vector<Entry> crowd(20, Entry{"readme", "x"});
+  crowd.push_back({"texlab", "new program"});
+  build_archive(crowded, Format::TarGz, crowd);
+  TexlabDownloadLimits few_entries;
+  few_entries.extract.entries = 10;
 
   struct Case {
     const char* name;
@@ -206,6 +217,10 @@ TEST_F(TexlabDownloadTest, FailuresRejectTheCallAndLeaveTheOldProgram) {
       {"program too large", release_routes(big),
        "Failed to extract: texlab is larger than 1024 bytes", 3, small_program},
       {"not an archive", release_routes(not_archive), "Tar error: ...", 3},
+      {"padding before texlab", release_routes(padded),
+       "Failed to extract: more than 1048576 bytes come before texlab", 3, small_padding},
+      {"entries before texlab", release_routes(crowded),
+       "Failed to extract: more than 10 entries come before texlab", 3, few_entries},
       {"no texlab in the archive", release_routes(without_texlab),
        "Failed to extract: the archive holds no file named texlab", 3},
       {"plain http elsewhere",

@@ -14,7 +14,8 @@ Once it listens it prints "PORT <n>" on its standard output. A route is
  "body": "text" | "body_hex": "00ff", "declared_length": n, "stall": true}:
 "declared_length" announces more bytes than are sent and then closes the
 connection (a body that breaks off); "stall" sends the headers and the first
-byte of the body and then sends nothing more until the client goes away.
+byte of the body and then sends nothing more until the client goes away;
+"trickle" sends two bytes of the body a second, as long as the client reads.
 """
 
 import argparse
@@ -23,6 +24,7 @@ import socketserver
 import ssl
 import sys
 import threading
+import time
 
 parser = argparse.ArgumentParser()
 parser.add_argument("routes")
@@ -83,6 +85,15 @@ class Handler(socketserver.StreamRequestHandler):
             self.connection.settimeout(60)
             try:
                 self.connection.recv(1)  # returns when the client closes
+            except OSError:
+                pass
+            return
+        if route.get("trickle"):
+            try:
+                for start in range(0, len(body), 2):
+                    self.wfile.write(body[start:start + 2])
+                    self.wfile.flush()
+                    time.sleep(1)
             except OSError:
                 pass
             return

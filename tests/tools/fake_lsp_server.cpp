@@ -19,7 +19,9 @@
 // exit:CODE (end at once), stderr-binary (256 KiB of non-UTF-8 on the error
 // stream, then answer), stop-reading (answer, then never read again),
 // diagnostics (publish diagnostics for the document, then messages the client
-// must ignore), ignore (for "exit": keep running).
+// must ignore), ignore (for "exit": keep running), deep (messages nested far
+// too deep: a reply whose id, diagnostics whose params and a reply to this
+// request whose result nest 20,000 to 100,000 levels; no other answer).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -132,6 +134,21 @@ void publish_diagnostics(const json& notification) {
   send(json{{"jsonrpc", "2.0"}, {"method", "window/logMessage"}, {"params", {{"type", 3}}}});
 }
 
+std::string nested_arrays(std::size_t depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+void send_deep(const json& request) {
+  const auto frame = [](const std::string& body) {
+    send_raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+  };
+  frame(R"({"jsonrpc":"2.0","result":1,"id":)" + nested_arrays(20'000) + "}");
+  frame(R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":)" +
+        nested_arrays(100'000) + "}");
+  frame(R"({"jsonrpc":"2.0","id":)" + request["id"].dump() + R"(,"result":)" +
+        nested_arrays(100'000) + "}");
+}
+
 void send_odd_ids(const json& request) {
   const json id = request["id"];
   const auto number = id.get<std::uint64_t>();
@@ -189,7 +206,8 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    if (name == "silent" || name == "garbage" || name == "badbody") continue;
+    if (name == "deep") send_deep(message);
+    if (name == "silent" || name == "garbage" || name == "badbody" || name == "deep") continue;
     if (name == "hold") {
       held = message;
       continue;

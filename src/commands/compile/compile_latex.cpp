@@ -68,6 +68,7 @@ std::expected<void, std::string> compile_latex(const std::string& project_root,
   run.control = compile::RunControl{state.engine_process, state.generation, generation};
   run.channel = std::move(channel);
   run.tasks = &app.tasks();
+  run.ending = app.ending();
   app.tasks().spawn([run = std::move(run)]() mutable { compile::compile_project(std::move(run)); });
   return {};
 }

@@ -50,9 +50,10 @@ class ProjectCompiler {
  public:
   explicit ProjectCompiler(CompileRun run)
       : run_(std::move(run)),
-        packages_{run_.bin_folder,
-                  run_.repository.value_or(std::string(kDefaultTexLiveRepository)),
-                  run_.environment} {}
+        packages_{.bin_folder = run_.bin_folder,
+                  .repository = run_.repository.value_or(std::string(kDefaultTexLiveRepository)),
+                  .environment = run_.environment,
+                  .ending = run_.ending} {}
 
   void compile() {
     // Once per run: the project's folders do not change between its passes,

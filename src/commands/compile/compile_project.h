@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "commands/compile/run_control.h"
@@ -25,6 +26,7 @@ struct CompileRun {
   RunControl control;
   std::shared_ptr<Channel> channel;
   TaskPool* tasks = nullptr;  // the pool the run is on; outlives it
+  std::stop_token ending;     // the program's end
 };
 
 inline constexpr int kAttemptLimit = 5;

@@ -17,6 +17,7 @@ platform::ProcessSpec tlmgr_spec(const PackageManagerSetup& setup,
   spec.environment = environment_for_child(setup.environment);
   spec.environment.set("TEXLIVE_INSTALL_ENV_NOCHECK", "1");
   spec.stdin_mode = platform::StdinMode::Null;
+  spec.stop = setup.ending;
   return spec;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct PackageManagerSetup {
   // Why tlmgr cannot take packages at all (its user tree could not be made);
   // empty when it can.
   std::string unusable{};
+  // The program's end: a package manager still running then is killed, as
+  // nothing will use what it installs.
+  std::stop_token ending;
 };
 
 // A search fetches the repository's package database, which can take a while

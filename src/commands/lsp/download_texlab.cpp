@@ -25,8 +25,9 @@ std::string release_api_base(const AppHandle& app) {
   return base;
 }
 
-platform::HttpRequest request_for(std::string url, std::size_t max_bytes) {
+platform::HttpRequest request_for(std::string url, std::size_t max_bytes, const AppHandle& app) {
   platform::HttpRequest request;
+  request.should_stop = [ending = app.ending()] { return ending.stop_requested(); };
   request.url = std::move(url);
   request.headers = {{"User-Agent", "lumeno-editor"}, {"Accept", "*/*"}};
   request.max_body_bytes = max_bytes;
@@ -69,7 +70,7 @@ std::expected<void, std::string> install_texlab(std::string_view archive,
       },
       [&](std::string_view piece) { return staged->append(piece); },
   };
-  if (auto extracted = extract_texlab(archive, limits.program_bytes, writer); !extracted) {
+  if (auto extracted = extract_texlab(archive, limits.extract, writer); !extracted) {
     return extracted;
   }
   if (auto installed = staged->install_as(bin / kTexlabProgram); !installed) {
@@ -100,14 +101,14 @@ std::expected<void, std::string> download_texlab(AppHandle& app,
 
   report(*channel, TexlabProgress{"Fetching latest texlab release info..."});
   auto release = fetch(request_for(release_api_base(app) + std::string(kTexlabReleasePath),
-                                   limits.release_info_bytes),
+                                   limits.release_info_bytes, app),
                        "Failed to fetch release info: ", "Failed to parse release JSON: ");
   if (!release) return std::unexpected(std::move(release.error()));
   auto asset = find_texlab_asset(*release);
   if (!asset) return std::unexpected(std::move(asset.error()));
 
   report(*channel, TexlabProgress{"Downloading " + std::string(kTexlabAssetName) + "..."});
-  auto archive = fetch(request_for(asset->download_url, limits.archive_bytes), "Download failed: ",
+  auto archive = fetch(request_for(asset->download_url, limits.archive_bytes, app), "Download failed: ",
                        "Failed to read download: ");
   if (!archive) return std::unexpected(std::move(archive.error()));
   if (asset->sha256 && platform::sha256_hex(*archive) != *asset->sha256) {

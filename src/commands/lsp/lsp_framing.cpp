@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "lib/json_nesting.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
@@ -80,7 +81,11 @@ std::string frame_lsp_message(const Json& message) {
   return std::string(kContentLengthPrefix) + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-std::optional<Json> read_lsp_message(BufferedByteReader& reader, std::size_t max_content_length) {
+namespace {
+
+// One frame's body, or nothing when no frame can be read.
+std::optional<std::string> read_lsp_body(BufferedByteReader& reader,
+                                         std::size_t max_content_length) {
   std::uint64_t content_length = 0;
   for (;;) {
     const auto line = reader.read_line(kMaxLspHeaderLine);
@@ -92,11 +97,26 @@ std::optional<Json> read_lsp_message(BufferedByteReader& reader, std::size_t max
     }
   }
   if (content_length == 0 || content_length > max_content_length) return std::nullopt;
-  const auto body = reader.read_exact(static_cast<std::size_t>(content_length));
-  if (!body) return std::nullopt;
-  Json message = Json::parse(*body, nullptr, false);
-  if (message.is_discarded()) return std::nullopt;
-  return message;
+  return reader.read_exact(static_cast<std::size_t>(content_length));
+}
+
+}  // namespace
+
+std::optional<Json> read_lsp_message(BufferedByteReader& reader, std::size_t max_content_length,
+                                     const RefusedMessageHandler& on_refused) {
+  for (;;) {
+    const auto body = read_lsp_body(reader, max_content_length);
+    if (!body) return std::nullopt;
+    // A value nested too deep is refused before it is parsed; the frame
+    // around it was read whole, so the next message can still follow.
+    if (json_nesting_exceeds(*body)) {
+      if (on_refused) on_refused(json_nesting_refusal());
+      continue;
+    }
+    Json message = Json::parse(*body, nullptr, false);
+    if (message.is_discarded()) return std::nullopt;
+    return message;
+  }
 }
 
 }  // namespace lumeno

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -26,8 +27,12 @@ std::string frame_lsp_message(const Json& message);
 // Reads one framed message. Nothing means that no further message can be read
 // from this reader: the end of the input, a failed read, a header block
 // without a usable Content-Length (missing, 0, not a number, above the limit),
-// a body cut short or a body that is not exactly one JSON value.
+// a body cut short or a body that is not exactly one JSON value. A body nested
+// deeper than kMaxJsonNesting is skipped, with its reason given to
+// `on_refused`, and reading goes on with the next frame.
+using RefusedMessageHandler = std::function<void(const std::string& reason)>;
 std::optional<Json> read_lsp_message(BufferedByteReader& reader,
-                                     std::size_t max_content_length = kMaxLspContentLength);
+                                     std::size_t max_content_length = kMaxLspContentLength,
+                                     const RefusedMessageHandler& on_refused = {});
 
 }  // namespace lumeno

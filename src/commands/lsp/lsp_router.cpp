@@ -96,7 +96,10 @@ void route_texlab_messages(platform::UniqueFd output, std::shared_ptr<PendingReq
   lsp_trace("[LSP reader] Stdout reader thread started");
   {
     BufferedByteReader reader(stream_byte_source(output));
-    while (auto message = read_lsp_message(reader)) {
+    const auto refused = [](const std::string& reason) {
+      lsp_trace("[LSP reader] Skipped a message " + reason);
+    };
+    while (auto message = read_lsp_message(reader, kMaxLspContentLength, refused)) {
       lsp_trace("[LSP reader] Got message: id=" + trace_form(*message, "id") +
                 " method=" + trace_form(*message, "method"));
       route(*message, *pending, app);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,11 +37,21 @@ Json initialize_params(const std::string& root_uri) {
 }
 
 // The server's PATH: the TeX Live folder first, so that texlab finds the
-// tools of the installation the user chose.
+// tools of the installation the user chose. Empty entries are left out: each
+// would add the server's working folder to its search.
 std::string server_path(const std::string& texlive_path, const AppHandle& app) {
   auto own = app.environment().get("PATH").value_or("");
   if (!platform::is_valid_utf8(own)) own.clear();
-  return texlive_path + ":" + own;
+  std::string joined = texlive_path;
+  std::string_view rest = own;
+  for (;;) {
+    const auto colon = rest.find(':');
+    const std::string_view entry = rest.substr(0, colon);
+    if (!entry.empty()) joined.append(":").append(entry);
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return joined;
 }
 
 // Clears what belongs to the server being replaced or stopped: the ready

@@ -59,7 +59,7 @@ std::expected<void, std::string> copy_entry(archive* reader, std::size_t max_pro
 }  // namespace
 
 std::expected<void, std::string> extract_texlab(std::string_view archive_bytes,
-                                                std::size_t max_program_bytes,
+                                                const ExtractLimits& limits,
                                                 const ProgramWriter& writer) {
   ArchiveReader reader(archive_read_new());
   if (!reader) return std::unexpected(std::string("Tar error: out of memory"));
@@ -70,7 +70,13 @@ std::expected<void, std::string> extract_texlab(std::string_view archive_bytes,
       ARCHIVE_OK) {
     return std::unexpected("Tar error: " + error_of(reader.get()));
   }
+  std::size_t entries = 0;
+  std::size_t skipped_bytes = 0;
   for (bool first = true;; first = false) {
+    if (++entries > limits.entries) {
+      return std::unexpected("Failed to extract: more than " + std::to_string(limits.entries) +
+                             " entries come before texlab");
+    }
     archive_entry* entry = nullptr;
     const int status = archive_read_next_header(reader.get(), &entry);
     if (status == ARCHIVE_EOF) break;
@@ -85,7 +91,15 @@ std::expected<void, std::string> extract_texlab(std::string_view archive_bytes,
     const bool regular_file = archive_entry_filetype(entry) == AE_IFREG &&
                               archive_entry_hardlink(entry) == nullptr;
     if (regular_file && names_texlab(name)) {
-      return copy_entry(reader.get(), max_program_bytes, writer);
+      return copy_entry(reader.get(), limits.program_bytes, writer);
+    }
+    // Checked before the next header is read, which is when the entry's data
+    // would be decompressed to be passed over.
+    const la_int64_t size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+    skipped_bytes += size > 0 ? static_cast<std::size_t>(size) : 0;
+    if (skipped_bytes > limits.skipped_bytes) {
+      return std::unexpected("Failed to extract: more than " +
+                             std::to_string(limits.skipped_bytes) + " bytes come before texlab");
     }
   }
   return std::unexpected(std::string("Failed to extract: the archive holds no file named texlab"));

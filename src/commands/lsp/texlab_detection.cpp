@@ -18,7 +18,9 @@ std::vector<std::filesystem::path> candidates(const AppHandle& app) {
   for (;;) {
     const auto colon = rest.find(':');
     const std::string_view entry = rest.substr(0, colon);
-    if (!entry.empty()) found.push_back(std::filesystem::path(entry) / kTexlabProgram);
+    // An empty or relative entry names a folder by the working folder, which
+    // is nobody's choice of program; TeX Live detection skips them too.
+    if (entry.starts_with('/')) found.push_back(std::filesystem::path(entry) / kTexlabProgram);
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
   }

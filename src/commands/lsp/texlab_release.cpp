@@ -1,6 +1,6 @@
 #include "commands/lsp/texlab_release.h"
 
-#include "lib/json.h"
+#include "lib/json_nesting.h"
 
 namespace lumeno {
 namespace {
@@ -23,12 +23,9 @@ std::optional<std::string> sha256_of(const Json& asset) {
 }  // namespace
 
 std::expected<TexlabAsset, std::string> find_texlab_asset(std::string_view release_json) {
-  Json release;
-  try {
-    release = Json::parse(release_json);
-  } catch (const Json::exception& error) {
-    return std::unexpected("Failed to parse release JSON: " + std::string(error.what()));
-  }
+  auto parsed = parse_outside_json(release_json);
+  if (!parsed) return std::unexpected("Failed to parse release JSON: " + parsed.error());
+  const Json release = std::move(*parsed);
   const auto assets = release.is_object() ? release.find("assets") : release.end();
   if (!release.is_object() || assets == release.end() || !assets->is_array()) {
     return std::unexpected(std::string("No assets in release"));

@@ -35,6 +35,7 @@ std::expected<void, std::string> install_texlive(std::shared_ptr<Channel> channe
   run.state = &state;
   run.channel = std::move(channel);
   run.tasks = &app.tasks();
+  run.ending = app.ending();
   app.tasks().spawn([run = std::move(run)]() mutable {
     texlive::run_texlive_installer(std::move(run));
   });

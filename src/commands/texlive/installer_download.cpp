@@ -25,8 +25,10 @@ std::string download_failed(const std::string& why) { return "Download failed: "
 // have failed to run.
 std::string store_failed(const std::string& why) { return "Failed to run curl: " + why; }
 
-std::expected<void, std::string> fetch(const std::string& url, const std::string& file) {
+std::expected<void, std::string> fetch(const std::string& url, const std::string& file,
+                                       const std::function<bool()>& should_stop) {
   platform::HttpRequest request;
+  request.should_stop = should_stop;
   request.url = url;
   request.max_body_bytes = kMaxDownloadBytes;
   auto response = platform::http_get(request);
@@ -110,7 +112,8 @@ std::expected<void, std::string> check_digest(const std::string& archive,
 
 std::expected<void, std::string> download_verified_installer(
     const std::string& repository, const std::string& work_folder,
-    const std::string& signing_key, const platform::Environment& environment) {
+    const std::string& signing_key, const platform::Environment& environment,
+    const std::function<bool()>& should_stop) {
   const std::string name(kInstallerArchive);
   const std::string archive = work_folder + "/" + name;
   const std::string digest = archive + ".sha512";
@@ -118,7 +121,7 @@ std::expected<void, std::string> download_verified_installer(
   for (const auto& [url, file] : {std::pair{repository + "/" + name, archive},
                                   std::pair{repository + "/" + name + ".sha512", digest},
                                   std::pair{repository + "/" + name + ".sha512.asc", signature}}) {
-    if (auto fetched = fetch(url, file); !fetched) return fetched;
+    if (auto fetched = fetch(url, file, should_stop); !fetched) return fetched;
   }
   const auto keyring = signing_keyring(signing_key, work_folder);
   if (!keyring) return std::unexpected(keyring.error());

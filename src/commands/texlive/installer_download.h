@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <functional>
 #include <string>
 
 #include "platform/environment.h"
@@ -17,6 +18,7 @@ inline constexpr std::string_view kInstallerArchive = "install-tl-unx.tar.gz";
 // Nothing that fails here may run. The error is the whole user-facing message.
 std::expected<void, std::string> download_verified_installer(
     const std::string& repository, const std::string& work_folder,
-    const std::string& signing_key, const platform::Environment& environment);
+    const std::string& signing_key, const platform::Environment& environment,
+    const std::function<bool()>& should_stop = {});
 
 }  // namespace lumeno::texlive

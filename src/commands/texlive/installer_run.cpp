@@ -42,12 +42,14 @@ class WorkFolderRemoval {
 InstallEvent superseded() { return InstallFinished{false, std::nullopt}; }
 
 std::expected<void, std::string> extract(const std::string& work_folder,
-                                         const platform::Environment& environment) {
+                                         const platform::Environment& environment,
+                                         std::stop_token ending) {
   platform::ProcessSpec spec;
   spec.program = "tar";
   spec.arguments = {"-xf", work_folder + "/" + std::string(kInstallerArchive)};
   spec.working_directory = work_folder;
   spec.environment = compile::environment_for_child(environment);
+  spec.stop = std::move(ending);
   auto output = platform::run_to_end(spec, kExtractLimit);
   if (!output) return std::unexpected("Failed to run tar: " + output.error());
   if (output->timed_out) {
@@ -114,16 +116,20 @@ InstallEvent install(const InstallRun& run) {
   auto& channel = *run.channel;
   auto& generation = run.state->generation;
   send_install_event(channel, InstallProgress{"Downloading TeX Live installer..."});
+  const auto stopped = [&] {
+    return run.ending.stop_requested() || !generation.is_current(run.generation);
+  };
   if (auto downloaded = download_verified_installer(run.repository, run.work_folder,
-                                                    run.signing_key, run.environment);
+                                                    run.signing_key, run.environment, stopped);
       !downloaded) {
+    if (stopped()) return superseded();
     return InstallError{downloaded.error()};
   }
   if (!generation.is_current(run.generation)) return superseded();
   send_install_event(channel, InstallProgress{"Download complete."});
 
   send_install_event(channel, InstallProgress{"Extracting installer..."});
-  if (auto extracted = extract(run.work_folder, run.environment); !extracted) {
+  if (auto extracted = extract(run.work_folder, run.environment, run.ending); !extracted) {
     return InstallError{extracted.error()};
   }
   send_install_event(channel, InstallProgress{"Extraction complete."});

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "commands/texlive/install_state.h"
@@ -23,6 +24,7 @@ struct InstallRun {
   InstallState* state = nullptr;  // lives as long as the program
   std::shared_ptr<Channel> channel;
   TaskPool* tasks = nullptr;
+  std::stop_token ending;  // the program's end: downloads and tools stop
 };
 
 // One installation, as a background task: download and verify the installer,

@@ -3,7 +3,9 @@
 namespace lumeno {
 
 std::expected<void, std::string> stop_install(InstallState& state) {
-  if (auto stopped = state.installer_process.take_and_kill(); !stopped) {
+  // A new generation, not only a kill: a run still downloading must not
+  // start its installer afterwards.
+  if (auto stopped = state.generation.advance(state.installer_process).stopped; !stopped) {
     return std::unexpected("Failed to kill install process: " + stopped.error());
   }
   return {};
