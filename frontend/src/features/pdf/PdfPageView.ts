@@ -98,8 +98,7 @@ export class PdfPageView {
     const ticket = ++this.loadTicket;
     const current = () => ticket === this.loadTicket && !this.destroyed;
     try {
-      const data = await fetchPdf({ path });
-      const pdfjs = await loadPdfjs();
+      const [data, pdfjs] = await Promise.all([fetchPdf({ path }), loadPdfjs()]);
       if (!current()) return;
       const doc = await pdfjs.getDocument({ data, isEvalSupported: false }).promise;
       if (!current()) return void doc.destroy();
@@ -223,10 +222,11 @@ export class PdfPageView {
     if (this.scroller) this.scroller.scrollTop = this.scrollTop;
   }
 
+  /** The scrolling area's size; its scroll position is followed by `onScroll` alone, so a new,
+   * still unscrolled area does not overwrite the position to restore. */
   private measure(): void {
     if (!this.scroller) return;
     this.viewSize = { width: this.scroller.clientWidth, height: this.scroller.clientHeight };
-    this.scrollTop = this.scroller.scrollTop;
   }
 
   private layoutOf(set: PageSet): PageLayout {
