@@ -8,7 +8,8 @@ typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace lumeno::shell {
 
-// Serves the application's own origin (kAppScheme) from the embedded table.
+// Serves the application's own origin (kAppScheme) from the embedded table,
+// and PDF files from disk at kPdfRoutePath (commands/pdf/pdf_route.h).
 // Every response carries `content_security_policy`: workers take their policy
 // from their own script's response, so the page's alone would not cover them.
 class AssetScheme {

@@ -9,6 +9,7 @@ import { StatusBar, Toolbar, WelcomeScreen, type ProjectTemplateId } from "../fe
 import { createCompileStore, OutputPanel, type OutputTab } from "../features/compile";
 import { LatexEditor } from "../features/editor";
 import { createFileTreeStore, createOpenFilesStore, EditorTabs, FileExplorer } from "../features/files";
+import { PdfPreview } from "../features/pdf";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
 import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
@@ -257,7 +258,9 @@ export function Workspace() {
           />
         </Panel>
         <Separator />
-        <Panel defaultSize={35} minSize={20} className="bg-panel" />
+        <Panel defaultSize={35} minSize={20} className="bg-panel">
+          <PdfPreview pdfPath={compile.pdfPath} texlivePath={settings.texlivePath} activeFile={activeTab} />
+        </Panel>
       </Group>
       <OutputPanel
         compileLogs={compile.logs}

@@ -1,0 +1,90 @@
+// Which pages hold drawn canvases. Drawing every page of a long document at a high zoom would need
+// gigabytes, so only the pages near the visible part of the pane get pixels, nearest first, up to
+// a cap; the rest keep their place in the layout with an empty canvas.
+import type { PageSize } from "./pagePoint";
+
+/** Pages are drawn at this many times their display size and shown scaled down. */
+export const RENDER_SCALE = 1.5;
+/** The page container's inset and the gap under each page, in CSS pixels. */
+export const CONTAINER_INSET = 16;
+export const PAGE_GAP = 12;
+/** At most this many canvas pixels are held at once (4 bytes each). */
+export const PIXEL_CAP = 40_000_000;
+
+export interface PageLayout {
+  /** Each page's top and height in the scrolling area, in CSS pixels. */
+  tops: number[];
+  heights: number[];
+  /** Each page's canvas pixels when drawn. */
+  pixels: number[];
+  /** The height of the whole page container. */
+  total: number;
+}
+
+/**
+ * A page's canvas size in pixels at a zoom: its viewport at zoom × 1.5, in whole pixels.
+ */
+export function canvasSize(page: PageSize, zoom: number): { width: number; height: number } {
+  const scale = zoom * RENDER_SCALE;
+  return { width: Math.floor(page.width * scale), height: Math.floor(page.height * scale) };
+}
+
+/**
+ * Where each page sits: shown zoom × its width in points, shrunk to `availableWidth` (the
+ * container's inner width) when wider, with its own aspect ratio.
+ */
+export function layoutPages(pages: PageSize[], zoom: number, availableWidth: number): PageLayout {
+  const tops: number[] = [];
+  const heights: number[] = [];
+  const pixels: number[] = [];
+  let top = CONTAINER_INSET;
+  for (const page of pages) {
+    const width = Math.min(zoom * page.width, Math.max(0, availableWidth));
+    const height = (width * page.height) / page.width;
+    tops.push(top);
+    heights.push(height);
+    const canvas = canvasSize(page, zoom);
+    pixels.push(canvas.width * canvas.height);
+    top += height + PAGE_GAP;
+  }
+  return { tops, heights, pixels, total: top + CONTAINER_INSET };
+}
+
+export interface Viewport {
+  scrollTop: number;
+  height: number;
+}
+
+/**
+ * The pages to hold drawn, most wanted first: those within `margin` pixels of the visible part,
+ * by their distance from it. Pages are taken while their pixels fit under `cap`; pages that are
+ * visible are always taken.
+ */
+export function pageWindow(layout: PageLayout, view: Viewport, margin: number, cap = PIXEL_CAP): number[] {
+  const top = view.scrollTop;
+  const bottom = view.scrollTop + view.height;
+  const near: { index: number; distance: number }[] = [];
+  layout.tops.forEach((pageTop, index) => {
+    const pageBottom = pageTop + layout.heights[index];
+    const distance = pageBottom < top ? top - pageBottom : pageTop > bottom ? pageTop - bottom : 0;
+    if (distance <= margin) near.push({ index, distance });
+  });
+  near.sort((a, b) => a.distance - b.distance || a.index - b.index);
+  const chosen: number[] = [];
+  let held = 0;
+  for (const { index, distance } of near) {
+    if (distance > 0 && held + layout.pixels[index] > cap) break;
+    held += layout.pixels[index];
+    chosen.push(index);
+  }
+  return chosen;
+}
+
+/**
+ * The scroll position to keep when new pages replace the shown ones: the same one for a new
+ * document at the same zoom (a recompile), the same share of the whole after a zoom change.
+ */
+export function scrollTopAfterSwap(scrollTop: number, before: PageLayout, after: PageLayout, sameZoom: boolean): number {
+  if (sameZoom || before.total <= 0) return scrollTop;
+  return (scrollTop / before.total) * after.total;
+}
