@@ -83,3 +83,18 @@ export function prepareHome({ browser = true, appConfig } = {}) {
     },
   };
 }
+
+/** A whole settings record, as the app writes it, with `fields` laid over the defaults. */
+export function settingsRecord(fields = {}) {
+  return {
+    texlive_path: null,
+    theme: 'dark',
+    recent_projects: [],
+    auth_token: null,
+    user_name: null,
+    user_email: null,
+    user_image: null,
+    preferred_model: null,
+    ...fields,
+  };
+}

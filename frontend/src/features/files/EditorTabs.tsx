@@ -50,6 +50,7 @@ function EditorTab({ tab, active, onSelect, onClose }: EditorTabProps) {
       role="tab"
       tabIndex={0}
       aria-selected={active}
+      data-dirty={tab.dirty}
       onClick={onSelect}
       onKeyDown={onKeyDown}
       className={cn(

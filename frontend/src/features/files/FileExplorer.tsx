@@ -55,7 +55,7 @@ export function FileExplorer({ tree, projectRoot, error, ...callbacks }: FileExp
   return (
     <ContextMenu>
       <ContextMenuTrigger asChild>
-        <div className="h-full overflow-x-hidden overflow-y-auto pb-4">
+        <div className="h-full overflow-x-hidden overflow-y-auto pb-4" data-testid="file-explorer">
           <div className="px-3 pt-3 pb-1.5 text-[11px] font-medium tracking-[0.08em] text-muted-foreground uppercase">
             Explorer
           </div>
@@ -86,6 +86,7 @@ function CentredView({ children, ...triggerProps }: { children: ReactNode }) {
   return (
     <div
       {...triggerProps}
+      data-testid="file-explorer"
       className="flex h-full flex-col items-center justify-center gap-2 px-4 text-center select-none"
     >
       {children}

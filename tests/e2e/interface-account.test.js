@@ -1,0 +1,109 @@
+// The sign-in screen, signing in through the browser, signing out, a stored
+// sign-in, the theme and creating a project, in the real window.
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, afterEach, describe, it } from 'node:test';
+import { startApp, waitFor } from './support/app.js';
+import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
+import { saveScreenshot } from './support/screenshots.js';
+import { prepareHome, settingsRecord } from './support/test-home.js';
+import { By, byControl, byLabel, byText, click, gone, typeText, visible } from './support/ui.js';
+
+const SIGN_IN = byControl('Sign in with Google');
+const NEW_PROJECT = byControl('New Project');
+
+function settingsOf(home) {
+  return JSON.parse(readFileSync(join(home.path, '.config', 'app.lumeno.desktop', 'config.json'), 'utf8'));
+}
+
+describe('the account gate', () => {
+  let service;
+  let home;
+  let driver;
+  const start = async (appConfig) => {
+    home = prepareHome({ appConfig });
+    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+  };
+  afterEach(async () => {
+    await driver?.quit();
+    driver = undefined;
+    home?.remove();
+  });
+  after(async () => {
+    await stopDevService(service);
+  });
+
+  it('signs in through the browser, stores the account, and signs out', async () => {
+    service = await startDevService();
+    await start();
+    await visible(driver, SIGN_IN, 'the sign-in button');
+    assert.ok(await visible(driver, byText('Your browser will open to complete sign-in.')));
+    await saveScreenshot(driver, 'sign-in-screen');
+
+    await click(driver, SIGN_IN);
+    await visible(driver, NEW_PROJECT, 'the welcome screen after sign-in', 20000);
+    assert.equal(home.openedUrls().length, 1);
+    assert.match(home.openedUrls()[0].url, /\/auth\/desktop-login\?code=[0-9a-f-]{36}$/);
+    await saveScreenshot(driver, 'welcome-screen');
+
+    const stored = await waitFor(() => {
+      const settings = settingsOf(home);
+      return settings.user_name === 'Local Developer' ? settings : undefined;
+    }, { what: 'the account in the settings' });
+    assert.equal(stored.user_email, 'developer@localhost');
+    assert.equal(stored.auth_token, null, 'the token lives in the secret store, not in the file');
+
+    await click(driver, byLabel('Account'));
+    await visible(driver, byText('developer@localhost'));
+    await click(driver, byControl('Sign out'));
+    await visible(driver, SIGN_IN, 'the sign-in screen after signing out');
+    assert.equal(settingsOf(home).user_name, null);
+  });
+
+  it('opens the welcome screen at once with a stored token', async () => {
+    await start(settingsRecord({ auth_token: DEV_SERVICE_TOKEN }));
+    await visible(driver, NEW_PROJECT, 'the welcome screen');
+  });
+
+  it('shows the sign-in screen when the service rejects the stored token, and keeps the token', async () => {
+    await service.setScenario({ scenario: 'rejected' });
+    try {
+      await start(settingsRecord({ auth_token: DEV_SERVICE_TOKEN }));
+      await visible(driver, SIGN_IN, 'the sign-in screen');
+      assert.equal(settingsOf(home).auth_token, DEV_SERVICE_TOKEN);
+    } finally {
+      await service.setScenario({ scenario: 'normal' });
+    }
+  });
+
+  it('switches the theme and keeps the choice', async () => {
+    await start(settingsRecord({ auth_token: DEV_SERVICE_TOKEN }));
+    await visible(driver, NEW_PROJECT);
+    const rootClass = () => driver.executeScript('return document.documentElement.className');
+    assert.match(await rootClass(), /\bdark\b/);
+    await click(driver, byLabel('Theme'));
+    await click(driver, byControl('Light'));
+    await waitFor(async () => /\blight\b/.test(await rootClass()), { what: 'the light theme' });
+    assert.doesNotMatch(await rootClass(), /\bdark\b/);
+    assert.equal(await driver.executeScript("return localStorage.getItem('lumeno-theme')"), 'light');
+    await driver.navigate().refresh();
+    await visible(driver, NEW_PROJECT);
+    assert.match(await rootClass(), /\blight\b/);
+  });
+
+  it('creates a project from a template and opens it', async () => {
+    await start(settingsRecord({ auth_token: DEV_SERVICE_TOKEN }));
+    await click(driver, NEW_PROJECT);
+    const create = await visible(driver, byControl('Create'));
+    assert.equal(await create.isEnabled(), false);
+    await click(driver, byText('Article'));
+    await click(driver, By.css('input[placeholder="Project name"]'));
+    await typeText(driver, '  My Paper  ');
+    await click(driver, byControl('Create'));
+    await visible(driver, byText('Explorer'), 'the workspace of the new project');
+    await visible(driver, byText('main.tex'));
+    assert.ok(existsSync(join(home.path, 'Documents', 'Lumeno Projects', 'My Paper', 'main.tex')));
+    await gone(driver, NEW_PROJECT, 'the welcome screen');
+  });
+});

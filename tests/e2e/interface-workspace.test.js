@@ -1,0 +1,130 @@
+// The workspace of an open project in the real window: the recent list, the
+// title, the tree's create, rename and delete, editing and saving, and tabs
+// reacting to changes on disk.
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { startApp, waitFor, xWindowNames } from './support/app.js';
+import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
+import { saveScreenshot } from './support/screenshots.js';
+import { prepareHome, settingsRecord } from './support/test-home.js';
+import {
+  By,
+  byControl,
+  byText,
+  click,
+  decodeWindowName,
+  editorText,
+  gone,
+  inputFocused,
+  Key,
+  pressCtrl,
+  rightClick,
+  typeText,
+  visible,
+} from './support/ui.js';
+
+const MAIN = '\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n';
+
+describe('the workspace', () => {
+  let service;
+  let home;
+  let driver;
+  let project;
+
+  before(async () => {
+    service = await startDevService();
+    home = prepareHome();
+    project = join(home.path, 'paper');
+    mkdirSync(join(project, 'chapters'), { recursive: true });
+    writeFileSync(join(project, 'main.tex'), MAIN);
+    writeFileSync(join(project, 'chapters', 'one.tex'), 'Chapter one.\n');
+    writeFileSync(join(project, 'refs.bib'), '@article{k, title = {T}}\n');
+    // The project is among the recent ones.
+    const settings = join(home.path, '.config', 'app.lumeno.desktop');
+    mkdirSync(settings, { recursive: true });
+    writeFileSync(join(settings, 'config.json'), JSON.stringify(settingsRecord({ auth_token: DEV_SERVICE_TOKEN, recent_projects: [project] })));
+    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+  });
+  after(async () => {
+    await driver?.quit();
+    await stopDevService(service);
+    home?.remove();
+  });
+
+  const titles = async () => (await xWindowNames()).map(decodeWindowName);
+  const treeRow = (name) => By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='${name}']`);
+
+  it('opens a recent project, and the title names it', async () => {
+    await click(driver, byText('paper'), 'the recent project');
+    await visible(driver, byText('Explorer'));
+    await waitFor(async () => (await titles()).includes('Lumeno \u2014 paper'), { what: 'the title with the project' });
+  });
+
+  it('opens a file in a tab, and the title names the file', async () => {
+    await click(driver, treeRow('main.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Hello.'), { what: 'the file in the editor', timeoutMs: 20000 });
+    await waitFor(async () => (await titles()).includes('Lumeno \u2014 paper \u2014 main.tex'), { what: 'the title with the file' });
+    await saveScreenshot(driver, 'workspace-with-file');
+  });
+
+  it('saves typed text with Ctrl+S', async () => {
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, '% typed');
+    await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+    await pressCtrl(driver, 's');
+    await waitFor(() => readFileSync(join(project, 'main.tex'), 'utf8').endsWith('% typed'), { what: 'the text on disk' });
+    await gone(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+  });
+
+  it('reloads a clean tab changed on disk, and keeps a dirty tab\'s edits', async () => {
+    writeFileSync(join(project, 'main.tex'), `${MAIN}% changed outside\n`);
+    await waitFor(async () => (await editorText(driver))?.includes('% changed outside'), { what: 'the reloaded text' });
+
+    await typeText(driver, 'X');
+    await visible(driver, By.css('[data-dirty="true"]'));
+    writeFileSync(join(project, 'main.tex'), 'replaced outside\n');
+    // The watcher reports after its debounce; give it time to have come.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    // The caret stayed where it was across the reload: the typed X sits in the reloaded line.
+    const shown = await editorText(driver);
+    assert.ok(!shown.includes('replaced outside'), shown);
+    assert.ok(shown.includes('X') && shown.includes('outside'), shown);
+    await visible(driver, By.css('[data-dirty="true"]'));
+  });
+
+  it('creates, renames and deletes a file in the tree', async () => {
+    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await click(driver, byControl('New File'));
+    await inputFocused(driver);
+    await typeText(driver, 'notes.tex' + Key.ENTER);
+    await waitFor(() => existsSync(join(project, 'notes.tex')), { what: 'notes.tex on disk', timeoutMs: 10000 });
+    await visible(driver, treeRow('notes.tex'));
+
+    await rightClick(driver, await visible(driver, treeRow('notes.tex')));
+    await click(driver, byControl('Rename'));
+    // The name without its extension is selected: typing replaces it.
+    await inputFocused(driver);
+    await typeText(driver, 'ideas' + Key.ENTER);
+    await waitFor(() => existsSync(join(project, 'ideas.tex')) && !existsSync(join(project, 'notes.tex')), {
+      what: 'the file renamed on disk',
+    });
+
+    await rightClick(driver, await visible(driver, treeRow('ideas.tex')));
+    await click(driver, byControl('Delete'));
+    await waitFor(() => !existsSync(join(project, 'ideas.tex')), { what: 'the file deleted' });
+    await gone(driver, treeRow('ideas.tex'));
+  });
+
+  it('refuses a name that exists beside it, before anything is written', async () => {
+    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await click(driver, byControl('New File'));
+    await inputFocused(driver);
+    await typeText(driver, 'refs.bib' + Key.ENTER);
+    await visible(driver, byText('A file or folder named refs.bib already exists here'));
+    await typeText(driver, Key.ESCAPE);
+    assert.equal(readFileSync(join(project, 'refs.bib'), 'utf8'), '@article{k, title = {T}}\n');
+  });
+});
