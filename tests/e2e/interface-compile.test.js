@@ -1,0 +1,83 @@
+// Compiling from the interface with Debian's TeX Live: the output panel, an
+// error in an included chapter leading to its line, and the PDF's pages.
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { startApp, waitFor } from './support/app.js';
+import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
+import { saveScreenshot } from './support/screenshots.js';
+import { prepareHome, settingsRecord } from './support/test-home.js';
+import { By, byText, click, editorText, pressCtrl, visible } from './support/ui.js';
+
+const MAIN = '\\documentclass{article}\n\\begin{document}\nFirst page.\n\\include{chapters/one}\n\\end{document}\n';
+const BROKEN_CHAPTER = 'A line.\nAnother line.\n\\undefinedcommand here\n';
+
+describe('compiling from the interface', () => {
+  let service;
+  let home;
+  let driver;
+  let project;
+
+  before(async () => {
+    service = await startDevService();
+    home = prepareHome();
+    project = join(home.path, 'thesis');
+    mkdirSync(join(project, 'chapters'), { recursive: true });
+    writeFileSync(join(project, 'main.tex'), MAIN);
+    writeFileSync(join(project, 'chapters', 'one.tex'), BROKEN_CHAPTER);
+    const settings = join(home.path, '.config', 'app.lumeno.desktop');
+    mkdirSync(settings, { recursive: true });
+    writeFileSync(
+      join(settings, 'config.json'),
+      JSON.stringify(settingsRecord({ auth_token: DEV_SERVICE_TOKEN, recent_projects: [project] })),
+    );
+    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+    await click(driver, byText('thesis'), 'the recent project');
+    await visible(driver, byText('Explorer'));
+  });
+  after(async () => {
+    await driver?.quit();
+    await stopDevService(service);
+    home?.remove();
+  });
+
+  it('shows the error of an included chapter, and a click opens the chapter at its line', async () => {
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('First page.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
+    await pressCtrl(driver, 'j');
+    await visible(driver, By.css("[data-testid='output-panel']"));
+    await pressCtrl(driver, '\uE007'); // Ctrl+Enter
+    const errorRow = await visible(
+      driver,
+      By.xpath("//*[@data-log-type='error'][contains(., 'chapters/one.tex:3:')]"),
+      'the error row naming the chapter',
+      60000,
+    );
+    await visible(driver, byText('Compilation finished with errors.'), 'the end of the run', 60000);
+    await saveScreenshot(driver, 'output-panel-with-error');
+    await errorRow.click();
+    await waitFor(async () => (await editorText(driver))?.includes('\\undefinedcommand'), { what: 'the chapter in the editor' });
+    await waitFor(
+      async () => (await driver.executeScript("return document.querySelector('.monaco-editor .current-line') !== null")),
+      { what: 'the caret line' },
+    );
+    const status = await driver.executeScript("return document.querySelector('footer').innerText");
+    assert.match(status, /Ln 3, Col 1/);
+  });
+
+  it('shows the PDF of a clean compile', async () => {
+    writeFileSync(join(project, 'chapters', 'one.tex'), 'A line.\n\\newpage\nSecond page.\n');
+    await pressCtrl(driver, '\uE007');
+    await visible(driver, byText('Compilation finished successfully.'), 'a successful run', 60000);
+    const pages = await waitFor(
+      async () => {
+        const count = await driver.executeScript("return document.querySelectorAll('canvas[data-page]').length");
+        return count >= 2 ? count : undefined;
+      },
+      { what: 'the PDF pages', timeoutMs: 20000 },
+    );
+    assert.ok(pages >= 2);
+    await saveScreenshot(driver, 'pdf-preview');
+  });
+});
