@@ -125,13 +125,12 @@ describe('calls from the page', () => {
     const set = await callCommand(driver, 'plugin:window|set_title', { label: 'main', value: 'Renamed' });
     assert.deepEqual(set, { ok: true, value: null });
 
-    // Reading the title back is allowed but need not exist.
-    const read = await callCommand(driver, 'plugin:window|title', {});
-    if (read.ok) {
-      assert.equal(read.value, 'Renamed');
-    } else {
-      assert.equal(read.error, 'Command plugin:window|title not found');
-    }
+    // Reading the title back is allowed by the capability, and not built:
+    // the page never reads it.
+    assert.deepEqual(await callCommand(driver, 'plugin:window|title', {}), {
+      ok: false,
+      error: 'Command plugin:window|title not found',
+    });
     // The X window is where the title shows; the page's own title stays.
     await waitFor(async () => (await xWindowNames()).includes('Renamed'), {
       timeoutMs: 2000,

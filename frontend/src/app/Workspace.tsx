@@ -8,6 +8,7 @@ import { watchDirectory } from "../api/watcher";
 import { StatusBar, Toolbar, WelcomeScreen, type ProjectTemplateId } from "../features/chrome";
 import { createCompileStore, OutputPanel, type OutputTab } from "../features/compile";
 import { LatexEditor } from "../features/editor";
+import { createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
 import { createFileTreeStore, createOpenFilesStore, EditorTabs, FileExplorer } from "../features/files";
 import { PdfPreview } from "../features/pdf";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
@@ -37,6 +38,8 @@ export function Workspace() {
     fileTree: createFileTreeStore(),
     openFiles: createOpenFilesStore(),
     compile: createCompileStore(),
+    lsp: createLspSessionStore(),
+    bibliography: createBibliographyStore(),
     texLive: createTexLiveInstallStore({
       onStarted: () => {
         setOutputTab("install");
@@ -52,6 +55,7 @@ export function Workspace() {
     () => () => {
       stores.compile.getState().dispose();
       stores.texLive.getState().dispose();
+      stores.lsp.getState().dispose();
     },
     [stores],
   );
@@ -61,6 +65,9 @@ export function Workspace() {
   const compile = useStore(stores.compile);
   const updater = useStore(account.updater);
   const texLive = useStore(stores.texLive);
+  const lspReady = useStore(stores.lsp, (state) => state.isReady);
+  const lspDownloadStatus = useStore(stores.lsp, (state) => state.downloadStatus);
+  const citations = useStore(stores.bibliography, (state) => state.citations);
   const [mainFile, setMainFile] = useState<string | null>(null);
   const [caret, setCaret] = useState<{ line: number; column: number } | null>(null);
 
@@ -75,6 +82,25 @@ export function Workspace() {
   useEffect(() => {
     if (mainFile === null && tree.length > 0) setMainFile(chooseMainFile(tree));
   }, [tree, mainFile]);
+
+  // The language server and the bibliography follow the open folder. The TeX
+  // Live folder is read when the server starts: choosing another one later
+  // does not restart it.
+  const texlivePathNow = useRef(settings.texlivePath);
+  texlivePathNow.current = settings.texlivePath;
+  useEffect(() => {
+    stores.lsp.getState().setProjectRoot(projectRoot, texlivePathNow.current);
+    if (projectRoot !== null) void stores.bibliography.getState().setProjectRoot(projectRoot);
+  }, [projectRoot, stores]);
+
+  useEffect(() => setCitationList(citations), [citations]);
+
+  // The server hears of the shown file once its text is held.
+  const activeTextHeld = activeTab !== null && fileContents[activeTab] !== undefined;
+  useEffect(() => {
+    if (activeTab === null || !activeTextHeld) return;
+    stores.lsp.getState().notifyOpen(activeTab, stores.openFiles.getState().fileContents[activeTab]);
+  }, [activeTab, activeTextHeld, lspReady, stores]);
 
   useEffect(() => {
     if (projectRoot === null) return;
@@ -134,6 +160,8 @@ export function Workspace() {
 
   const save = useCallback(async () => {
     await stores.openFiles.getState().saveActiveFile();
+    const { activeTab: saved } = stores.openFiles.getState();
+    if (saved !== null) stores.lsp.getState().notifySave(saved);
   }, [stores]);
 
   const onCompile = useCallback(async () => {
@@ -147,13 +175,20 @@ export function Workspace() {
     await stores.compile.getState().compile(projectRoot, mainFile, settings.texlivePath);
   }, [projectRoot, mainFile, save, stores, settings.texlivePath]);
 
-  const closeTab = useCallback((path: string) => stores.openFiles.getState().closeTab(path), [stores]);
+  const closeTab = useCallback(
+    (path: string) => {
+      stores.lsp.getState().notifyClose(path);
+      stores.openFiles.getState().closeTab(path);
+    },
+    [stores],
+  );
 
   const onChange = useCallback(
     (text: string) => {
       const { activeTab: path, updateContent } = stores.openFiles.getState();
       if (path === null) return;
       updateContent(path, text);
+      stores.lsp.getState().notifyChange(path, text);
       if (projectRoot !== null && mainFile !== null) stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
     },
     [stores, projectRoot, mainFile],
@@ -287,6 +322,7 @@ export function Workspace() {
         isInstalling={texLive.isInstalling}
         installPhase={texLive.installPhase}
         installingPackage={compile.installingPackage}
+        lspDownloadStatus={lspDownloadStatus}
         logVisible={logVisible}
         onToggleLog={() => setLogVisible((visible) => !visible)}
       />

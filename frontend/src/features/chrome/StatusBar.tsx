@@ -10,6 +10,8 @@ export interface StatusBarProps extends TexLiveMenuProps {
   isCompiling: boolean;
   projectRoot?: string | null;
   installingPackage?: string | null;
+  /** The language server's download, while it runs. */
+  lspDownloadStatus?: string | null;
   logVisible?: boolean;
   onToggleLog?: () => void;
 }
@@ -31,6 +33,12 @@ export function StatusBar(props: StatusBarProps) {
       <span>{engine}</span>
       {separator}
       <Activity {...props} />
+      {props.lspDownloadStatus && (
+        <>
+          {separator}
+          <Dot className="animate-pulse bg-blue-500">{props.lspDownloadStatus}</Dot>
+        </>
+      )}
       {projectRoot && (
         <>
           {separator}

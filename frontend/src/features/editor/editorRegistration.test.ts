@@ -1,6 +1,10 @@
 import { describe, expect, it, vi } from "vitest";
-import { registerOncePerPage } from "./editorRegistration";
 import type { Monaco } from "./monaco";
+
+const language = vi.hoisted(() => ({ registerLanguageProviders: vi.fn() }));
+vi.mock("../language", () => language);
+
+const { registerOncePerPage } = await import("./editorRegistration");
 
 describe("registerOncePerPage", () => {
   it("registers the languages at the first mount only", () => {
@@ -11,5 +15,6 @@ describe("registerOncePerPage", () => {
     expect(languages.register.mock.calls.map(([language]) => language.id)).toEqual(["latex", "bibtex"]);
     expect(languages.setMonarchTokensProvider.mock.calls.map(([id]) => id)).toEqual(["latex", "bibtex"]);
     expect(languages.setLanguageConfiguration.mock.calls.map(([id]) => id)).toEqual(["latex", "bibtex"]);
+    expect(language.registerLanguageProviders).toHaveBeenCalledTimes(1);
   });
 });

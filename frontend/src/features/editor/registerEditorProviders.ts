@@ -1,12 +1,14 @@
 // Everything registered with the editor component once per page, at the editor's first mount.
+import { registerLanguageProviders } from "../language";
 import type { Monaco } from "./monaco";
 import { registerLatexLanguages } from "./registerLatexLanguages";
 
 /**
- * The languages, and the place where the language-server bridge adds its providers (completion,
- * hover, definition, formatting), the cite completion and the opener for definitions in other
- * files. The languages come first: providers are registered for their ids.
+ * The languages, then the language-server bridge's providers (completion, hover, definition,
+ * formatting), the cite completion, the opener for definitions in other files and the diagnostics
+ * markers. The languages come first: providers are registered for their ids.
  */
 export function registerEditorProviders(monaco: Monaco): void {
   registerLatexLanguages(monaco);
+  registerLanguageProviders(monaco);
 }
