@@ -9,6 +9,7 @@ import { StatusBar, Toolbar, WelcomeScreen, type ProjectTemplateId } from "../fe
 import { createCompileStore, OutputPanel, type OutputTab } from "../features/compile";
 import { LatexEditor } from "../features/editor";
 import { createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
+import { loadPackageDocs } from "../features/packages";
 import { createFileTreeStore, createOpenFilesStore, EditorTabs, FileExplorer } from "../features/files";
 import { PdfPreview } from "../features/pdf";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
@@ -113,6 +114,8 @@ export function Workspace() {
 
   useEffect(() => {
     void compile.detectTexLive();
+    // The documentation hover's indexes, built once while the user looks around.
+    loadPackageDocs().catch((reason: unknown) => console.error("Failed to load the package data:", reason));
     const stopOpenFile = onOpenFile(({ path }) => {
       if (path) void stores.openFiles.getState().openFile(path).catch(() => {});
     });

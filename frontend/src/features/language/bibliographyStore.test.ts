@@ -1,0 +1,64 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import type { BibEntry } from "../../api/types";
+
+const backEnd = vi.hoisted(() => ({ findBibFiles: vi.fn(), parseBibtex: vi.fn() }));
+vi.mock("../../api/bibtex", () => backEnd);
+
+const { createBibliographyStore } = await import("./bibliographyStore");
+
+const entry = (key: string): BibEntry => ({ key, entry_type: "article", title: "", author: "", year: "" });
+const keys = (entries: BibEntry[]) => entries.map((e) => e.key);
+
+beforeEach(() => {
+  backEnd.findBibFiles.mockReset();
+  backEnd.parseBibtex.mockReset();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+});
+
+describe("BibliographyStore", () => {
+  it("collects the entries of every file in file order, skipping a file that fails", async () => {
+    backEnd.findBibFiles.mockResolvedValue(["/p/a.bib", "/p/sub/b.bib", "/p/c.bib"]);
+    backEnd.parseBibtex.mockImplementation(async ({ path }: { path: string }) => {
+      if (path === "/p/sub/b.bib") throw "Failed to read file: denied";
+      return path === "/p/a.bib" ? [entry("a1"), entry("a2")] : [entry("c1")];
+    });
+    const store = createBibliographyStore();
+    await store.getState().setProjectRoot("/p");
+    expect(store.getState().bibFiles).toEqual(["/p/a.bib", "/p/sub/b.bib", "/p/c.bib"]);
+    expect(keys(store.getState().citations)).toEqual(["a1", "a2", "c1"]);
+    expect(console.error).toHaveBeenCalledWith("Failed to parse /p/sub/b.bib:", "Failed to read file: denied");
+  });
+
+  it("keeps both lists when the file search fails", async () => {
+    backEnd.findBibFiles.mockResolvedValueOnce(["/p/a.bib"]).mockRejectedValueOnce("Failed to read dir");
+    backEnd.parseBibtex.mockResolvedValue([entry("a1")]);
+    const store = createBibliographyStore();
+    await store.getState().setProjectRoot("/p");
+    await store.getState().rescan();
+    expect(store.getState().bibFiles).toEqual(["/p/a.bib"]);
+    expect(keys(store.getState().citations)).toEqual(["a1"]);
+    expect(console.error).toHaveBeenCalledWith("Failed to scan bib files:", "Failed to read dir");
+  });
+
+  it("does nothing without a folder", async () => {
+    const store = createBibliographyStore();
+    await store.getState().rescan();
+    expect(backEnd.findBibFiles).not.toHaveBeenCalled();
+  });
+
+  it("a scan of the previous folder finishing late does not overwrite the new folder's entries", async () => {
+    let finishOld!: (entries: BibEntry[]) => void;
+    backEnd.findBibFiles.mockImplementation(async ({ projectRoot }: { projectRoot: string }) => [`${projectRoot}/refs.bib`]);
+    backEnd.parseBibtex.mockImplementation(({ path }: { path: string }) =>
+      path.startsWith("/old") ? new Promise((resolve) => (finishOld = resolve)) : Promise.resolve([entry("new")]),
+    );
+    const store = createBibliographyStore();
+    const oldScan = store.getState().setProjectRoot("/old");
+    await vi.waitFor(() => expect(finishOld).toBeDefined());
+    await store.getState().setProjectRoot("/new");
+    finishOld([entry("old")]);
+    await oldScan;
+    expect(store.getState().bibFiles).toEqual(["/new/refs.bib"]);
+    expect(keys(store.getState().citations)).toEqual(["new"]);
+  });
+});

@@ -1,0 +1,26 @@
+import { buildPackageDocs } from "./buildIndexes";
+import type { PackageDocs } from "./types";
+
+// The data never changes after it is built, so one copy serves every workspace of the run.
+let pending: Promise<PackageDocs> | null = null;
+let built: PackageDocs | null = null;
+
+/** Loads the bundled data and builds the indexes on the first call; later calls share that work. */
+export function loadPackageDocs(): Promise<PackageDocs> {
+  pending ??= import("./packageFiles").then(
+    (files) => {
+      built = buildPackageDocs(files.packageFiles, files.commandDocs, files.environmentDocs);
+      return built;
+    },
+    (error: unknown) => {
+      pending = null; // a chunk that failed to load may load on the next hover
+      throw error;
+    },
+  );
+  return pending;
+}
+
+/** The indexes when they are built already, for callers that must answer at once. */
+export function loadedPackageDocs(): PackageDocs | null {
+  return built;
+}
