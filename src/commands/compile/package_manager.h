@@ -23,7 +23,7 @@ struct PackageManagerSetup {
   std::string unusable{};
   // The program's end: a package manager still running then is killed, as
   // nothing will use what it installs.
-  std::stop_token ending;
+  std::stop_token ending{};
 };
 
 // A search fetches the repository's package database, which can take a while
