@@ -39,7 +39,7 @@ describe('the Lumeno window', () => {
     });
   });
 
-  it('loads its stylesheet from /assets/ and applies the light theme', async () => {
+  it('loads its stylesheet from /assets/ and applies the theme chosen (dark when none is)', async () => {
     const styles = await driver.executeScript(`
       const sheets = [...document.querySelectorAll('link[rel~="stylesheet"]')].map((link) => {
         let rules;
@@ -50,14 +50,20 @@ describe('the Lumeno window', () => {
         }
         return { href: link.href, rules };
       });
-      const raw = getComputedStyle(document.documentElement).getPropertyValue('--background').trim();
+      const root = document.documentElement;
+      const raw = getComputedStyle(root).getPropertyValue('--background').trim();
       // Let the engine bring whatever colour syntax the sheet uses to rgb().
       const probe = document.createElement('span');
       probe.style.color = raw;
       document.documentElement.append(probe);
       const color = getComputedStyle(probe).color;
       probe.remove();
-      return { sheets, background: { raw, color } };
+      // Without the theme's class the root has the light set.
+      const themeClass = root.className;
+      root.classList.remove('dark', 'light');
+      const lightRaw = getComputedStyle(root).getPropertyValue('--background').trim();
+      root.className = themeClass;
+      return { sheets, themeClass, background: { raw, color }, lightRaw };
     `);
     const ours = styles.sheets.filter(
       (sheet) => sheet.href.startsWith(`${APP_ORIGIN}/assets/`) && sheet.href.endsWith('.css'),
@@ -66,11 +72,13 @@ describe('the Lumeno window', () => {
     for (const sheet of ours) {
       assert.ok(Number.isInteger(sheet.rules) && sheet.rules > 0, `${sheet.href}: ${sheet.rules} rules`);
     }
+    assert.equal(styles.themeClass, 'dark');
     assert.equal(
       styles.background.color,
-      'rgb(250, 250, 249)',
-      `--background is ${JSON.stringify(styles.background.raw)}, expected #fafaf9`,
+      'rgb(9, 9, 11)',
+      `--background is ${JSON.stringify(styles.background.raw)}, expected #09090b`,
     );
+    assert.equal(styles.lightRaw, '#fafaf9');
   });
 
   // Runs last: it leaves the window resized.

@@ -163,6 +163,16 @@ describe("dirty mark", () => {
     expect(tabOf("/p/a.tex")?.dirty).toBe(true);
   });
 
+  it("does not write a clean tab back over a change made outside", async () => {
+    await openAll("/p/a.tex");
+    disk["/p/a.tex"] = "changed outside, not reported yet";
+    await state().saveActiveFile();
+    state().updateContent("/p/a.tex", "edited");
+    state().updateContent("/p/a.tex", "text of /p/a.tex");
+    await state().saveActiveFile();
+    expect(write).not.toHaveBeenCalled();
+  });
+
   it("saves nothing when no text is held or no tab is active", async () => {
     await state().saveFile("/p/never-opened.tex");
     await state().saveActiveFile();

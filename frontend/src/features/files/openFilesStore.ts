@@ -99,9 +99,13 @@ export function createOpenFilesStore(): OpenFilesStore {
 
     const saveFile = async (rawPath: string) => {
       const path = normalizePath(rawPath);
-      const { fileContents, readOnlyPaths } = get();
+      const { fileContents, savedContents, readOnlyPaths } = get();
       if (readOnlyPaths.has(path) || !has(fileContents, path)) return;
       const content = fileContents[path];
+      // A text the file already holds is not written again: the write would
+      // only put back an older text over a change made outside that the
+      // watcher has not reported yet (a save runs before every compile).
+      if (has(savedContents, path) && savedContents[path] === content) return;
       await writeFile({ path, content });
       const state = get();
       // Edits typed while the write was under way are not on disk yet.
