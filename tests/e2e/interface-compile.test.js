@@ -78,6 +78,10 @@ describe('compiling from the interface', () => {
       { what: 'the PDF pages', timeoutMs: 20000 },
     );
     assert.ok(pages >= 2);
+    await waitFor(() => driver.executeScript("return document.querySelector('canvas[data-page=\"1\"]').width > 0"), {
+      what: 'the first page drawn',
+      timeoutMs: 20000,
+    });
     await saveScreenshot(driver, 'pdf-preview');
   });
 });
