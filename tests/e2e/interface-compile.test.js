@@ -1,13 +1,13 @@
 // Compiling from the interface with Debian's TeX Live: the output panel, an
 // error in an included chapter leading to its line, and the PDF's pages.
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startApp, waitFor } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { saveScreenshot } from './support/screenshots.js';
-import { prepareHome, settingsRecord } from './support/test-home.js';
+import { prepareHome, writeRecentProject } from './support/test-home.js';
 import { By, byText, click, editorText, pressCtrl, visible } from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\begin{document}\nFirst page.\n\\include{chapters/one}\n\\end{document}\n';
@@ -22,16 +22,7 @@ describe('compiling from the interface', () => {
   before(async () => {
     service = await startDevService();
     home = prepareHome();
-    project = join(home.path, 'thesis');
-    mkdirSync(join(project, 'chapters'), { recursive: true });
-    writeFileSync(join(project, 'main.tex'), MAIN);
-    writeFileSync(join(project, 'chapters', 'one.tex'), BROKEN_CHAPTER);
-    const settings = join(home.path, '.config', 'app.lumeno.desktop');
-    mkdirSync(settings, { recursive: true });
-    writeFileSync(
-      join(settings, 'config.json'),
-      JSON.stringify(settingsRecord({ auth_token: DEV_SERVICE_TOKEN, recent_projects: [project] })),
-    );
+    project = writeRecentProject(home, 'thesis', { 'main.tex': MAIN, 'chapters/one.tex': BROKEN_CHAPTER }, DEV_SERVICE_TOKEN);
     driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
     await click(driver, byText('thesis'), 'the recent project');
     await visible(driver, byText('Explorer'));

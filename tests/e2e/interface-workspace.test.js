@@ -2,13 +2,13 @@
 // title, the tree's create, rename and delete, editing and saving, and tabs
 // reacting to changes on disk.
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startApp, waitFor, xWindowNames } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { saveScreenshot } from './support/screenshots.js';
-import { prepareHome, settingsRecord } from './support/test-home.js';
+import { prepareHome, writeRecentProject } from './support/test-home.js';
 import {
   By,
   byControl,
@@ -36,15 +36,12 @@ describe('the workspace', () => {
   before(async () => {
     service = await startDevService();
     home = prepareHome();
-    project = join(home.path, 'paper');
-    mkdirSync(join(project, 'chapters'), { recursive: true });
-    writeFileSync(join(project, 'main.tex'), MAIN);
-    writeFileSync(join(project, 'chapters', 'one.tex'), 'Chapter one.\n');
-    writeFileSync(join(project, 'refs.bib'), '@article{k, title = {T}}\n');
-    // The project is among the recent ones.
-    const settings = join(home.path, '.config', 'app.lumeno.desktop');
-    mkdirSync(settings, { recursive: true });
-    writeFileSync(join(settings, 'config.json'), JSON.stringify(settingsRecord({ auth_token: DEV_SERVICE_TOKEN, recent_projects: [project] })));
+    project = writeRecentProject(
+      home,
+      'paper',
+      { 'main.tex': MAIN, 'chapters/one.tex': 'Chapter one.\n', 'refs.bib': '@article{k, title = {T}}\n' },
+      DEV_SERVICE_TOKEN,
+    );
     driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
   });
   after(async () => {

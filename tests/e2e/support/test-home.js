@@ -98,3 +98,24 @@ export function settingsRecord(fields = {}) {
     ...fields,
   };
 }
+
+/**
+ * Writes a project folder under the prepared HOME (`files`: relative path →
+ * text) and the settings of a signed-in user who has it among the recent
+ * projects; resolves the project's path.
+ */
+export function writeRecentProject(home, name, files, token) {
+  const project = join(home.path, name);
+  for (const [relative, text] of Object.entries(files)) {
+    const path = join(project, relative);
+    mkdirSync(join(path, '..'), { recursive: true });
+    writeFileSync(path, text);
+  }
+  const settings = join(home.path, '.config', 'app.lumeno.desktop');
+  mkdirSync(settings, { recursive: true });
+  writeFileSync(
+    join(settings, 'config.json'),
+    JSON.stringify(settingsRecord({ auth_token: token, recent_projects: [project] })),
+  );
+  return project;
+}

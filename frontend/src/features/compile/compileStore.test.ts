@@ -1,3 +1,4 @@
+import type { FakeChannel } from "../../testing/fakeChannel";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { CompileEvent } from "../../api/types";
 
@@ -5,7 +6,7 @@ const backEnd = vi.hoisted(() => ({
   compileLatex: vi.fn(),
   stopCompilation: vi.fn(),
   detectTexlive: vi.fn(),
-  channels: [] as { onmessage: (message: unknown) => void; closed: boolean }[],
+  channels: [] as FakeChannel[],
 }));
 
 vi.mock("../../api/compile", () => ({
@@ -13,17 +14,7 @@ vi.mock("../../api/compile", () => ({
   stopCompilation: backEnd.stopCompilation,
 }));
 vi.mock("../../api/texlive", () => ({ detectTexlive: backEnd.detectTexlive }));
-vi.mock("../../api/shell", () => ({
-  Channel: class {
-    closed = false;
-    constructor(public onmessage: (message: unknown) => void) {
-      backEnd.channels.push(this);
-    }
-    close() {
-      this.closed = true;
-    }
-  },
-}));
+vi.mock("../../api/shell", async () => (await import("../../testing/fakeChannel")).fakeShell(backEnd.channels));
 
 const { createCompileStore } = await import("./compileStore");
 

@@ -1,3 +1,4 @@
+import type { FakeChannel } from "../../testing/fakeChannel";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const backEnd = vi.hoisted(() => ({
@@ -10,23 +11,13 @@ const backEnd = vi.hoisted(() => ({
   lspDidChange: vi.fn(),
   lspDidClose: vi.fn(),
   lspDidSave: vi.fn(),
-  channels: [] as { onmessage: (message: unknown) => void; closed: boolean }[],
+  channels: [] as FakeChannel[],
 }));
 
 vi.mock("../../api/lsp", () => backEnd);
 // The editor feature's door leads to the whole pane; the store needs only the language rule.
 vi.mock("../editor", async () => ({ languageForPath: (await import("../editor/languageForPath")).languageForPath }));
-vi.mock("../../api/shell", () => ({
-  Channel: class {
-    closed = false;
-    constructor(public onmessage: (message: unknown) => void) {
-      backEnd.channels.push(this);
-    }
-    close() {
-      this.closed = true;
-    }
-  },
-}));
+vi.mock("../../api/shell", async () => (await import("../../testing/fakeChannel")).fakeShell(backEnd.channels));
 
 const { createLspSessionStore } = await import("./lspSessionStore");
 const { syncBeforeRequest } = await import("./pageSession");

@@ -1,3 +1,4 @@
+import type { FakeChannel } from "../../testing/fakeChannel";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { FileEntry, InstallEvent, TexLiveInfo } from "../../api/types";
 import { formatFolderOf, installTargetPath, readProgress } from "./installProgress";
@@ -6,21 +7,11 @@ const backEnd = vi.hoisted(() => ({
   installTexlive: vi.fn(),
   detectAllTexlive: vi.fn(),
   readDirectory: vi.fn(),
-  channels: [] as { onmessage: (message: unknown) => void; closed: boolean }[],
+  channels: [] as FakeChannel[],
 }));
 vi.mock("../../api/texlive", () => ({ installTexlive: backEnd.installTexlive, detectAllTexlive: backEnd.detectAllTexlive }));
 vi.mock("../../api/files", () => ({ readDirectory: backEnd.readDirectory }));
-vi.mock("../../api/shell", () => ({
-  Channel: class {
-    closed = false;
-    constructor(public onmessage: (message: unknown) => void) {
-      backEnd.channels.push(this);
-    }
-    close() {
-      this.closed = true;
-    }
-  },
-}));
+vi.mock("../../api/shell", async () => (await import("../../testing/fakeChannel")).fakeShell(backEnd.channels));
 
 const { createTexLiveInstallStore, COMPLETION_POLL_MS } = await import("./installStore");
 
