@@ -44,10 +44,12 @@ async function startReleaseApi(folder) {
   };
 }
 
-// A signed-in app whose recent projects list `project`, looking for texlab at `releaseApi`.
-async function startSignedIn(project, releaseApi) {
+// A signed-in app whose recent projects list `project`, looking for texlab at `releaseApi`;
+// `prepare` is given the HOME's path before the app starts.
+async function startSignedIn(project, releaseApi, prepare = () => {}) {
   const service = await startDevService();
   const home = prepareHome({ appConfig: settingsRecord({ auth_token: DEV_SERVICE_TOKEN, recent_projects: [project] }) });
+  prepare(home.path);
   const driver = await startApp({
     env: { LUMENO_SERVICE_URL: service.url, LUMENO_RELEASE_API_URL: releaseApi.url },
     home: home.path,
@@ -283,5 +285,95 @@ describe('texlab downloaded from the release API', () => {
     );
     assert.deepEqual(releaseApi.requestedPaths().slice(0, 2), [RELEASE_PATH, `/download/${ASSET_NAME}`]);
     await saveScreenshot(driver, 'language-chktex-markers');
+  });
+});
+
+// The back end's scripted server (tests/tools/fake_lsp_server) installed where
+// the app looks for texlab first, answering with the results its rules give.
+const FAKE_SERVER = process.env.LUMENO_FAKE_LSP_SERVER;
+
+function installScriptedTexlab(home, folder, definitionUri) {
+  const results = {
+    'textDocument/completion': { isIncomplete: false, items: [{ label: 'fakecommand', kind: 3, detail: 'scripted' }] },
+    'textDocument/hover': { contents: { kind: 'markdown', value: 'Scripted hover text' } },
+    'textDocument/formatting': [{ range: { start: { line: 0, character: 0 }, end: { line: 0, character: 5 } }, newText: 'Howdy' }],
+    'textDocument/definition': [{ uri: definitionUri, range: { start: { line: 0, character: 0 }, end: { line: 0, character: 5 } } }],
+  };
+  const rules = Object.entries(results).map(([method, result]) => `'${method}=result:${JSON.stringify(result)}'`);
+  const bin = join(home, '.config', 'app.lumeno.desktop', 'bin');
+  mkdirSync(bin, { recursive: true });
+  writeFileSync(
+    join(bin, 'texlab'),
+    `#!/bin/sh\nexec '${FAKE_SERVER}' '${join(folder, 'server.log')}' ${rules.join(' ')}\n`,
+  );
+  chmodSync(join(bin, 'texlab'), 0o755);
+}
+
+describe('a language server installed as texlab', { skip: FAKE_SERVER ? false : 'LUMENO_FAKE_LSP_SERVER is not set' }, () => {
+  let releaseApi;
+  let folder;
+  let app;
+  let driver;
+
+  before(async () => {
+    folder = mkdtempSync(join(tmpdir(), 'lumeno-e2e-scripted-'));
+    releaseApi = await startReleaseApi(folder);
+    const project = join(folder, 'paper');
+    mkdirSync(project);
+    writeFileSync(join(project, 'main.tex'), 'Hello server.\n');
+    writeFileSync(join(project, 'defs.tex'), 'Definitions live here.\n');
+    app = await startSignedIn(project, releaseApi, (home) => installScriptedTexlab(home, folder, `file://${join(project, 'defs.tex')}`));
+    driver = app.driver;
+    await openProjectFile(driver, 'paper', 'main.tex', 'Hello server.');
+    await waitFor(() => readFileSync(join(folder, 'server.log'), 'utf8').includes('textDocument/didOpen'), {
+      what: 'the server told of the open file',
+      timeoutMs: 15000,
+    }).catch(() => {});
+  });
+  after(async () => {
+    await stopSignedIn(app);
+    releaseApi?.stop();
+    if (folder) rmSync(folder, { recursive: true, force: true });
+  });
+
+  it('completes with the server\'s items', async () => {
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, `${Key.ENTER}\\fak`);
+    await waitFor(
+      async () => {
+        for (const row of await driver.findElements(By.css('.suggest-widget .monaco-list-row'))) {
+          if ((await row.getText().catch(() => '')).includes('fakecommand')) return true;
+        }
+        return undefined;
+      },
+      { timeoutMs: 10000, intervalMs: 200, what: 'fakecommand among the suggestions' },
+    );
+    await typeText(driver, Key.ESCAPE);
+    assert.deepEqual(releaseApi.requestedPaths(), [], 'nothing was downloaded');
+  });
+
+  it('shows the server\'s hover', async () => {
+    await hoverOver(
+      driver,
+      'Hello',
+      async (elements) => ((await hoverText(elements))?.includes('Scripted hover text') ? true : undefined),
+      'the server\'s hover text',
+    );
+  });
+
+  it('formats the document with the server\'s edits', async () => {
+    await click(driver, editorToken('server'));
+    await driver.actions().keyDown(Key.CONTROL).keyDown(Key.SHIFT).sendKeys('i').keyUp(Key.SHIFT).keyUp(Key.CONTROL).perform();
+    await waitFor(async () => (await editorText(driver))?.includes('Howdy server.'), { what: 'the formatted text', timeoutMs: 10000 });
+  });
+
+  it('opens the file of a definition in its tab', async () => {
+    await click(driver, editorToken('server'));
+    await typeText(driver, Key.F12);
+    await waitFor(async () => (await editorText(driver))?.includes('Definitions live here.'), {
+      what: 'the definition\'s file in the editor',
+      timeoutMs: 10000,
+    });
   });
 });
