@@ -4,7 +4,7 @@
 // real linter server, whose findings show as markers.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { createInterface } from 'node:readline';
@@ -325,10 +325,11 @@ describe('a language server installed as texlab', { skip: FAKE_SERVER ? false : 
     app = await startSignedIn(project, releaseApi, (home) => installScriptedTexlab(home, folder, `file://${join(project, 'defs.tex')}`));
     driver = app.driver;
     await openProjectFile(driver, 'paper', 'main.tex', 'Hello server.');
-    await waitFor(() => readFileSync(join(folder, 'server.log'), 'utf8').includes('textDocument/didOpen'), {
+    const serverLog = join(folder, 'server.log');
+    await waitFor(() => existsSync(serverLog) && readFileSync(serverLog, 'utf8').includes('textDocument/didOpen'), {
       what: 'the server told of the open file',
       timeoutMs: 15000,
-    }).catch(() => {});
+    });
   });
   after(async () => {
     await stopSignedIn(app);
