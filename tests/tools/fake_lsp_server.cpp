@@ -21,7 +21,8 @@
 // diagnostics (publish diagnostics for the document, then messages the client
 // must ignore), ignore (for "exit": keep running), deep (messages nested far
 // too deep: a reply whose id, diagnostics whose params and a reply to this
-// request whose result nest 20,000 to 100,000 levels; no other answer).
+// request whose result nest 20,000 to 100,000 levels; no other answer),
+// result:JSON (answer with that JSON text as the result).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -225,6 +226,8 @@ int main(int argc, char** argv) {
                 {"jsonrpc", "2.0"},
                 {"error", {{"code", -32603}, {"message", "fake failure"}}},
                 {"result", "ignored"}});
+    } else if (name == "result") {
+      send(reply_to(message, json::parse(argument)));
     } else if (name == "null") {
       send(reply_to(message, nullptr));
     } else if (name == "bare") {
