@@ -59,9 +59,8 @@ describe('compiling from the interface', () => {
 
   it('shows the PDF of a clean compile', async () => {
     writeFileSync(join(project, 'chapters', 'one.tex'), 'A line.\n\\newpage\nSecond page.\n');
-    // The chapter is the active tab, and a compile saves the active tab first: until the editor
-    // has taken the change from disk, a compile would write the old text back.
-    await waitFor(async () => (await editorText(driver))?.includes('Second page.'), { what: 'the changed chapter in the editor' });
+    // Compiled at once: the save before the compile must not put the editor's older, clean text
+    // back over the change the watcher has not reported yet.
     await pressCtrl(driver, '\uE007');
     await visible(driver, byText('Compilation finished successfully.'), 'a successful run', 60000);
     const pages = await waitFor(

@@ -122,6 +122,13 @@ TEST_F(MinisignTest, ReadsTheKeyIdAsMinisignWritesIt) {
   EXPECT_TRUE(comment.ends_with(key_id_text(public_key(*key_).key_id))) << comment;
 }
 
+TEST(MinisignKeyId, IsWrittenWithoutLeadingZerosAsMinisignWritesIt) {
+  // The bytes are little-endian: the last one is the number's highest.
+  EXPECT_EQ(key_id_text(KeyId{0xA8, 0x68, 0xBB, 0x83, 0x5F, 0x03, 0x44, 0x04}), "444035F83BB68A8");
+  EXPECT_EQ(key_id_text(KeyId{0x01, 0, 0, 0, 0, 0, 0, 0xF0}), "F000000000000001");
+  EXPECT_EQ(key_id_text(KeyId{}), "0");
+}
+
 TEST_F(MinisignTest, RefusesMalformedKeys) {
   const std::string good = key_->public_text();
   const std::string key_line = line_of(good, 1);

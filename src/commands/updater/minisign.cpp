@@ -64,7 +64,9 @@ std::string key_id_text(const KeyId& id) {
     std::snprintf(digits, sizeof digits, "%02X", *byte);
     text += digits;
   }
-  return text;
+  // Written as minisign writes it: a number, without leading zeros.
+  const auto first = text.find_first_not_of('0');
+  return first == std::string::npos ? std::string("0") : text.substr(first);
 }
 
 std::expected<MinisignPublicKey, std::string> parse_minisign_public_key(std::string_view text) {

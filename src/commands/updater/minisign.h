@@ -37,7 +37,7 @@ struct MinisignSignature {
 };
 
 // The key id as minisign writes it: the 8 bytes read as a little-endian
-// number, in 16 upper-case hexadecimal digits.
+// number, in upper-case hexadecimal without leading zeros.
 std::string key_id_text(const KeyId& id);
 
 // The errors say what is wrong with the text, without naming it.
