@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { Group, Panel, Separator } from "react-resizable-panels";
 import { useStore } from "zustand";
+import { loadProjectConfig } from "../api/config";
 import { onAppEvent } from "../api/events";
 import { createProject } from "../api/files";
 import { setWindowTitle } from "../api/shell";
@@ -102,6 +103,18 @@ export function Workspace() {
     if (activeTab === null || !activeTextHeld) return;
     stores.lsp.getState().notifyOpen(activeTab, stores.openFiles.getState().fileContents[activeTab]);
   }, [activeTab, activeTextHeld, lspReady, stores]);
+
+  // The project's own setting turns automatic compiling on or off.
+  useEffect(() => {
+    if (projectRoot === null) return;
+    let current = true;
+    loadProjectConfig({ projectRoot })
+      .then((config) => current && stores.compile.getState().setAutoCompile(config.auto_compile))
+      .catch(() => {});
+    return () => {
+      current = false;
+    };
+  }, [projectRoot, stores]);
 
   useEffect(() => {
     if (projectRoot === null) return;
