@@ -60,7 +60,7 @@ export function AccountMenu({
             <DropdownMenuSeparator />
             <DropdownMenuItem onSelect={onDownloadUpdate} className="text-blue-500 focus:text-blue-500">
               <Download />
-              Update available (v{updateVersion})
+              {`Update available (v${updateVersion})`}
             </DropdownMenuItem>
           </>
         )}
@@ -69,7 +69,7 @@ export function AccountMenu({
             <DropdownMenuSeparator />
             <DropdownMenuItem disabled>
               <Download className="animate-pulse" />
-              Downloading... {updateProgress}%
+              {`Downloading... ${updateProgress}%`}
             </DropdownMenuItem>
           </>
         )}

@@ -1,0 +1,52 @@
+// The update items of the account menu: a newer release offered by the
+// update endpoint is downloaded and installed from the menu, which then
+// offers the restart.
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { busNameHasOwner, startApp, waitFor } from './support/app.js';
+import { saveScreenshot } from './support/screenshots.js';
+import { prepareSignedUpdate } from './support/signed-update.js';
+import { prepareHome, settingsRecord } from './support/test-home.js';
+import { byControl, byLabel, click, visible } from './support/ui.js';
+
+describe('the account menu offers a newer release', () => {
+  let update;
+  let home;
+  let driver;
+
+  before(async () => {
+    update = await prepareSignedUpdate();
+    home = prepareHome({ appConfig: settingsRecord({ auth_token: 'release-tester-token' }) });
+    await waitFor(async () => !(await busNameHasOwner()), {
+      timeoutMs: 5000,
+      what: 'earlier Lumeno instances to leave the session bus',
+    });
+    driver = await startApp({ program: update.launcher, home: home.path });
+  });
+
+  after(async () => {
+    await driver?.quit().catch(() => {});
+    await update?.remove();
+    home?.remove();
+  });
+
+  it('downloads and installs it from the menu, then offers the restart', async () => {
+    await visible(driver, byControl('New Project'), 'the welcome screen');
+    await click(driver, byLabel('Account'));
+    await click(driver, byControl('Update available (v0.6.0)'), 'the update item', 15000);
+    await waitFor(
+      async () => {
+        await click(driver, byLabel('Account'));
+        const ready = await driver.findElements(byControl('Restart to update'));
+        if (ready.length > 0) return true;
+        await driver.actions().sendKeys('\uE00C').perform(); // Escape closes the menu again
+        return false;
+      },
+      { what: '"Restart to update" in the menu', timeoutMs: 30000, intervalMs: 500 },
+    );
+    await saveScreenshot(driver, 'account-menu-restart-to-update');
+    assert.equal(await readFile(path.join(update.installation, 'RELEASE-0.6.0'), 'utf8'), 'the new release\n');
+  });
+});
