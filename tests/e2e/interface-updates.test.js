@@ -2,10 +2,10 @@
 // update endpoint is downloaded and installed from the menu, which then
 // offers the restart.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { busNameHasOwner, startApp, waitFor } from './support/app.js';
+import { readFile, readlink } from 'node:fs/promises';
+import { busConnectionPid, busNameHasOwner, busNameOwner, startApp, stopProcess, waitFor } from './support/app.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareSignedUpdate } from './support/signed-update.js';
 import { prepareHome, settingsRecord } from './support/test-home.js';
@@ -15,6 +15,7 @@ describe('the account menu offers a newer release', () => {
   let update;
   let home;
   let driver;
+  let restartedPid = null;
 
   before(async () => {
     update = await prepareSignedUpdate();
@@ -28,6 +29,7 @@ describe('the account menu offers a newer release', () => {
 
   after(async () => {
     await driver?.quit().catch(() => {});
+    stopProcess(restartedPid);
     await update?.remove();
     home?.remove();
   });
@@ -48,5 +50,19 @@ describe('the account menu offers a newer release', () => {
     );
     await saveScreenshot(driver, 'account-menu-restart-to-update');
     assert.equal(await readFile(path.join(update.installation, 'RELEASE-0.6.0'), 'utf8'), 'the new release\n');
+
+    // "Restart to update" starts the installed program: a new process owns the app's name.
+    const before = await busNameOwner();
+    await click(driver, byControl('Restart to update')).catch(() => {});
+    let after = null;
+    await waitFor(
+      async () => {
+        after = await busNameOwner();
+        return after !== null && after !== before;
+      },
+      { timeoutMs: 20000, what: 'the restarted program' },
+    );
+    restartedPid = await busConnectionPid(after);
+    assert.equal(await readlink(`/proc/${restartedPid}/exe`), path.join(update.installation, 'lumeno'));
   });
 });
