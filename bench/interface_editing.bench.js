@@ -1,0 +1,122 @@
+// The editor in the real window: opening a 5,000-line file in a new tab, the
+// time from a key press to the editor's change painted, and the memory of the
+// whole process tree with a project and five tabs open.
+//
+//   tests/e2e/run.sh build/release/lumeno bench/interface_editing.bench.js
+//
+// Times are taken in the page: from the click or the key's event to the
+// animation frame after the editor's lines changed.
+import { readFileSync, readdirSync } from 'node:fs';
+import { after, before, it } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { busConnectionPid, busNameOwner, startApp, waitFor } from '../tests/e2e/support/app.js';
+import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from '../tests/e2e/support/dev-service.js';
+import { prepareHome, writeRecentProject } from '../tests/e2e/support/test-home.js';
+import { By, byText, click, editorText } from '../tests/e2e/support/ui.js';
+
+const KEYS = 60;
+const BIG = Array.from({ length: 5000 }, (_, i) =>
+  i % 50 === 0 ? `\\section{Part ${i / 50}}` : `Line ${i} of the text, with $x_{${i}}^2$ and \\emph{words} % note`,
+).join('\n');
+
+function figures(samples) {
+  const sorted = [...samples].sort((a, b) => a - b);
+  return `median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, slowest ${sorted.at(-1).toFixed(1)} ms`;
+}
+
+// Proportional set size of a process and everything below it, in MiB.
+function treePssMiB(root) {
+  const children = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  let kib = 0;
+  const stack = [root];
+  while (stack.length > 0) {
+    const pid = stack.pop();
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      kib += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+    } catch {
+      // gone meanwhile
+    }
+    stack.push(...(children.get(pid) ?? []));
+  }
+  return kib / 1024;
+}
+
+let service;
+let home;
+let driver;
+before(async () => {
+  service = await startDevService();
+  home = prepareHome();
+  const files = { 'big.tex': BIG };
+  for (let i = 1; i <= 5; i += 1) files[`chapter${i}.tex`] = `Chapter ${i}.\n`.repeat(200);
+  writeRecentProject(home, 'paper', files, DEV_SERVICE_TOKEN);
+  driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+  await driver.manage().setTimeouts({ script: 60000 });
+  await click(driver, byText('paper'), 'the recent project');
+  await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='chapter1.tex']"));
+  await waitFor(async () => (await editorText(driver))?.includes('Chapter 1.'), { what: 'the editor', timeoutMs: 30000 });
+});
+after(async () => {
+  await driver?.quit();
+  await stopDevService(service);
+  home?.remove();
+});
+
+it('measures', async () => {
+  const opened = await driver.executeAsyncScript(`
+    const done = arguments[0];
+    const row = [...document.querySelectorAll('[data-testid="file-explorer"] *')].find((e) => e.textContent.trim() === 'big.tex' && e.children.length === 0);
+    const started = performance.now();
+    row.click();
+    const check = () => {
+      const lines = document.querySelector('.monaco-editor .view-lines');
+      if (lines && /Part.0/.test(lines.textContent)) requestAnimationFrame(() => done(performance.now() - started));
+      else requestAnimationFrame(check);
+    };
+    check();
+  `);
+  console.log(`opening a 5,000-line file in a new tab: ${opened.toFixed(1)} ms`);
+
+  await driver.executeScript(`
+    window.__keyTimes = [];
+    let pressed = null;
+    window.addEventListener('keydown', (event) => { pressed = event.timeStamp; }, true);
+    const lines = document.querySelector('.monaco-editor .view-lines');
+    new MutationObserver(() => {
+      if (pressed === null) return;
+      const at = pressed;
+      pressed = null;
+      requestAnimationFrame(() => window.__keyTimes.push(performance.now() - at));
+    }).observe(lines, { subtree: true, childList: true, characterData: true });
+  `);
+  await click(driver, By.css('.monaco-editor .view-lines'));
+  for (let i = 0; i < KEYS; i += 1) {
+    await driver.actions().sendKeys('x').perform();
+    await sleep(30);
+  }
+  const keyTimes = await waitFor(async () => {
+    const times = await driver.executeScript('return window.__keyTimes');
+    return times.length >= KEYS * 0.9 ? times : undefined;
+  }, { what: 'the key times', timeoutMs: 10000 });
+  console.log(`key press to the change painted (${keyTimes.length} keys): ${figures(keyTimes)}`);
+
+  for (let i = 2; i <= 5; i += 1) {
+    await click(driver, By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='chapter${i}.tex']`));
+    await waitFor(async () => (await editorText(driver))?.includes(`Chapter ${i}.`), { what: `chapter ${i}` });
+  }
+  await sleep(3000);
+  const pid = await busConnectionPid(await busNameOwner());
+  console.log(`idle PSS of the process tree with six tabs open: ${treePssMiB(pid).toFixed(1)} MiB`);
+});
