@@ -5,7 +5,7 @@ import { registerOncePerPage } from "./editorRegistration";
 import { EDITOR_OPTIONS, editorTheme, type ResolvedTheme } from "./editorOptions";
 import type { ShownFile } from "./gotoLineQueue";
 import { loadMonaco } from "./loadMonaco";
-import type { CodeEditor, Monaco } from "./monaco";
+import type { CodeEditor, Monaco, TextModel } from "./monaco";
 import { showFile } from "./showFile";
 import { useLatest } from "./useLatest";
 
@@ -26,6 +26,9 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
   const { filePath, content, resolvedTheme, readOnly } = props;
   const latest = useLatest(props);
   const containerRef = useRef<HTMLDivElement>(null);
+  // The last text the editor reported, with the model it came from, and the file last shown.
+  const reported = useRef<{ model: TextModel | null; text: string } | null>(null);
+  const shownPath = useRef<string | null>(null);
   const [monaco, setMonaco] = useState<Monaco | null>(null);
   const [editor, setEditor] = useState<CodeEditor | null>(null);
 
@@ -53,7 +56,11 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
     registerOncePerPage(monaco);
     const subscriptions = [
       created.onDidChangeCursorPosition(({ position }) => latest.current.onCursorChange(position.lineNumber, position.column)),
-      created.onDidChangeModelContent(() => latest.current.onChange(created.getValue())),
+      created.onDidChangeModelContent(() => {
+        const text = created.getValue();
+        reported.current = { model: created.getModel(), text };
+        latest.current.onChange(text);
+      }),
     ];
     latest.current.onEditor(created);
     setEditor(created);
@@ -69,6 +76,11 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
 
   useEffect(() => {
     if (!monaco || !editor) return;
+    // The text the editor itself just reported comes back as the held text: the model already
+    // holds it, and comparing a large file's whole text on every key press would be wasted.
+    const echo = reported.current;
+    if (filePath === shownPath.current && echo?.model === editor.getModel() && echo.text === content) return;
+    shownPath.current = filePath;
     latest.current.onShown(showFile(monaco, editor, filePath, content));
   }, [monaco, editor, filePath, content, latest]);
 
