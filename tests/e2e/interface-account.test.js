@@ -90,6 +90,7 @@ describe('the account gate', () => {
     await driver.navigate().refresh();
     await visible(driver, NEW_PROJECT);
     assert.match(await rootClass(), /\blight\b/);
+    await saveScreenshot(driver, 'welcome-screen-light');
   });
 
   it('creates a project from a template and opens it', async () => {

@@ -157,7 +157,7 @@ def balanced(text, start):
 
 
 def xparse_format(spec):
-    """Argument pattern of an xparse/ltcmd argument specification."""
+    """Argument pattern of an xparse/ltcmd argument list."""
     out, i = [], 0
     spec = re.sub(r"\s+", "", spec)
     while i < len(spec):

@@ -1,7 +1,7 @@
 import { ContextMenu as Menu } from "radix-ui";
 import type { ComponentProps } from "react";
 import { cn } from "../lib/cn";
-import { menuContentClass, menuItemClass, menuSeparatorClass } from "./menu-styles";
+import { menuContentClass, menuItemClasses, type MenuItemVariant, menuSeparatorClass } from "./menu-styles";
 
 export const ContextMenu = Menu.Root;
 export const ContextMenuTrigger = Menu.Trigger;
@@ -18,13 +18,8 @@ export function ContextMenuItem({
   className,
   variant = "default",
   ...props
-}: ComponentProps<typeof Menu.Item> & { variant?: "default" | "destructive" }) {
-  return (
-    <Menu.Item
-      className={cn(menuItemClass, variant === "destructive" && "text-destructive focus:text-destructive", className)}
-      {...props}
-    />
-  );
+}: ComponentProps<typeof Menu.Item> & { variant?: MenuItemVariant }) {
+  return <Menu.Item className={cn(menuItemClasses(variant), className)} {...props} />;
 }
 
 export function ContextMenuSeparator({ className, ...props }: ComponentProps<typeof Menu.Separator>) {

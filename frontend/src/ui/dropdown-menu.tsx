@@ -1,7 +1,7 @@
 import { DropdownMenu as Menu } from "radix-ui";
 import type { ComponentProps } from "react";
 import { cn } from "../lib/cn";
-import { menuContentClass, menuItemClass, menuLabelClass, menuSeparatorClass } from "./menu-styles";
+import { menuContentClass, menuItemClass, menuItemClasses, type MenuItemVariant, menuLabelClass, menuSeparatorClass } from "./menu-styles";
 
 export const DropdownMenu = Menu.Root;
 export const DropdownMenuTrigger = Menu.Trigger;
@@ -20,13 +20,8 @@ export function DropdownMenuItem({
   className,
   variant = "default",
   ...props
-}: ComponentProps<typeof Menu.Item> & { variant?: "default" | "destructive" }) {
-  return (
-    <Menu.Item
-      className={cn(menuItemClass, variant === "destructive" && "text-destructive focus:text-destructive", className)}
-      {...props}
-    />
-  );
+}: ComponentProps<typeof Menu.Item> & { variant?: MenuItemVariant }) {
+  return <Menu.Item className={cn(menuItemClasses(variant), className)} {...props} />;
 }
 
 export function DropdownMenuRadioItem({ className, ...props }: ComponentProps<typeof Menu.RadioItem>) {

@@ -19,6 +19,7 @@ export {
   DropdownMenuSeparator,
   DropdownMenuTrigger,
 } from "./dropdown-menu";
+export { EmptyState } from "./empty-state";
 export { ScrollArea } from "./scroll-area";
 export { VerticalSeparator } from "./separator";
 export { Tooltip, TooltipContent, TooltipProvider, TooltipTrigger, WithTooltip } from "./tooltip";

@@ -1,6 +1,6 @@
 import { FileOutput, RotateCcw, ZoomIn, ZoomOut } from "lucide-react";
 import { useEffect, useRef, useState } from "react";
-import { Button } from "../../ui";
+import { Button, EmptyState } from "../../ui";
 import { onSyncToPdf, type SyncToPdfDetail } from "../../lib/windowEvents";
 import { runInverseSearch } from "./inverseSearch";
 import { PdfPageView } from "./PdfPageView";
@@ -86,15 +86,13 @@ export function PdfPreview({ pdfPath, texlivePath, activeFile }: PdfPreviewProps
 
 function NoPreview() {
   return (
-    <div className="flex h-full min-h-0 flex-col items-center justify-center gap-3 bg-sidebar">
-      <div className="flex size-12 items-center justify-center rounded-xl bg-surface-raised">
-        <FileOutput className="size-5 text-muted-foreground opacity-50" />
-      </div>
-      <div className="flex flex-col items-center gap-1">
-        <p className="text-[13px] text-muted-foreground">No preview</p>
-        <p className="text-xs text-muted-foreground/60">Compile your project to see the PDF</p>
-      </div>
-    </div>
+    <EmptyState
+      icon={FileOutput}
+      iconClassName="opacity-50"
+      title="No preview"
+      hint="Compile your project to see the PDF"
+      className="bg-sidebar"
+    />
   );
 }
 
