@@ -171,3 +171,35 @@ describe("detectTexLive", () => {
     expect(store.getState().texLive).toEqual(info);
   });
 });
+
+describe("the build folder", () => {
+  it("a toolbar compile waits for a run that holds the folder, and the next holder waits for it", async () => {
+    const store = createCompileStore(recordingToasts().toasts);
+    const releaseOther = await store.getState().acquireBuildFolder();
+    backEnd.compileLatex.mockResolvedValue(null);
+    const compiling = store.getState().compile("/p", "main.tex");
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(store.getState().isCompiling).toBe(true);
+    expect(backEnd.compileLatex).not.toHaveBeenCalled();
+
+    releaseOther();
+    await compiling;
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+
+    let next = false;
+    void store.getState().acquireBuildFolder().then(() => (next = true));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(next).toBe(false);
+    backEnd.channels[0].onmessage({ type: "Finished", success: true, pdf_path: null });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(next).toBe(true);
+  });
+
+  it("a refused start gives the folder back", async () => {
+    const store = createCompileStore(recordingToasts().toasts);
+    backEnd.compileLatex.mockRejectedValueOnce("No TeX Live");
+    await store.getState().compile("/p", "main.tex");
+    const release = await store.getState().acquireBuildFolder();
+    expect(release).toBeTypeOf("function");
+  });
+});

@@ -22,6 +22,12 @@ export interface CompileState {
   compile(projectRoot: string, mainFile: string, texlivePath?: string | null): Promise<void>;
   stopCompilation(): Promise<void>;
   scheduleAutoCompile(projectRoot: string, mainFile: string): void;
+  /**
+   * Waits until no compile uses the build folder and takes it; the returned
+   * function gives it back. Runs started elsewhere (the assistant's) take it
+   * too, so two runs never write the same folder at once.
+   */
+  acquireBuildFolder(): Promise<() => void>;
   /** Cancels the pending automatic compile; the store is not used afterwards. */
   dispose(): void;
 }
@@ -30,6 +36,15 @@ export type CompileStore = StoreApi<CompileState>;
 
 export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts): CompileStore {
   let autoCompileTimer: ReturnType<typeof setTimeout> | undefined;
+  let buildFolderQueue: Promise<void> = Promise.resolve();
+
+  const acquireBuildFolder = (): Promise<() => void> => {
+    let release!: () => void;
+    const freed = new Promise<void>((resolve) => (release = resolve));
+    const turn = buildFolderQueue;
+    buildFolderQueue = turn.then(() => freed);
+    return turn.then(() => release);
+  };
 
   return createStore<CompileState>()((set, get) => {
     const append = (entry: LogEntry) => set((state) => ({ logs: [...state.logs, entry] }));
@@ -98,14 +113,19 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
       async compile(projectRoot, mainFile, texlivePath) {
         if (get().isCompiling) return;
         set({ isCompiling: true, logs: [], pdfPath: null });
+        const release = await acquireBuildFolder();
         const onEvent = new Channel<CompileEvent>((event) => {
           handle(event);
-          if (event.type === "Finished" || event.type === "Error") onEvent.close();
+          if (event.type === "Finished" || event.type === "Error") {
+            onEvent.close();
+            release();
+          }
         });
         try {
           await compileLatex({ projectRoot, mainFile, engine: get().engine, texlivePath: texlivePath ?? null, onEvent });
         } catch (reason) {
           onEvent.close();
+          release();
           set({ isCompiling: false });
           append({ type: "error", message: `Failed to start compilation: ${String(reason)}` });
         }
@@ -128,6 +148,8 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
           void get().compile(projectRoot, mainFile, null);
         }, AUTO_COMPILE_DELAY_MS);
       },
+
+      acquireBuildFolder,
 
       dispose() {
         clearTimeout(autoCompileTimer);

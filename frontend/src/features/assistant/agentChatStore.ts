@@ -1,0 +1,211 @@
+import { AbstractChat, isToolUIPart, type ChatStatus, type UIMessage } from "ai";
+import { createStore, type StoreApi } from "zustand/vanilla";
+import { loadAppConfig } from "../../api/config";
+import { getServiceUrl } from "../../api/service";
+import type { AgentChatInputs, ToolResult } from "./agentInputs";
+import { agentEndpoint, agentFetch, agentRequestBody, authorizationHeader } from "./agentRequest";
+import {
+  applyApprovedAction,
+  denyAction,
+  type ApprovalAnswer,
+  type ApprovalRequest,
+} from "./approvalActions";
+import { CompleteReplyTransport } from "./completeReplyTransport";
+import { pendingClientToolCalls, runClientTool, type ClientToolDeps } from "./clientTools";
+import { takeProjectSnapshot, type ProjectSnapshot } from "./projectSnapshot";
+import { PublishedChatState } from "./publishedChatState";
+import { shouldResend } from "./resendRule";
+
+export interface AgentChatState {
+  messages: UIMessage[];
+  status: ChatStatus;
+  error: Error | undefined;
+  /** Approval ids whose action is running; a second approve or deny of one is ignored. */
+  approvalsInFlight: ReadonlySet<string>;
+  setInputs(inputs: AgentChatInputs): void;
+  sendMessage(message: { text: string }): Promise<void>;
+  recordToolResult(result: ToolResult): Promise<void>;
+  answerApproval(answer: ApprovalAnswer): Promise<void>;
+  approve(request: ApprovalRequest): Promise<void>;
+  deny(request: ApprovalRequest): Promise<void>;
+  clearChat(): void;
+  dispose(): void;
+}
+
+export type AgentChatStore = StoreApi<AgentChatState>;
+
+export interface AgentChatDeps extends ClientToolDeps {
+  onFileEdited(path: string): void | Promise<void>;
+  onFileDeleted(path: string): void | Promise<void>;
+  /** Streamed changes reach the store at most this often (0: at once). */
+  publishIntervalMs?: number;
+}
+
+const INITIAL_INPUTS: AgentChatInputs = {
+  projectRoot: null,
+  bibFiles: [],
+  mainFile: null,
+  engine: "pdflatex",
+  texlivePath: null,
+  model: "",
+};
+
+const asError = (reason: unknown) => (reason instanceof Error ? reason : new Error(String(reason)));
+
+const lastMessage = (messages: readonly UIMessage[]) => messages[messages.length - 1];
+
+/** Whether the call still waits for this approval in the last message, the only place it can be answered. */
+function awaitsApproval(messages: readonly UIMessage[], request: ApprovalRequest): boolean {
+  return (lastMessage(messages)?.parts ?? []).some(
+    (part) =>
+      isToolUIPart(part) &&
+      part.toolCallId === request.toolCallId &&
+      part.state === "approval-requested" &&
+      part.approval?.id === request.approvalId,
+  );
+}
+
+function holdsToolCall(message: UIMessage | undefined, toolCallId: string): boolean {
+  return (message?.parts ?? []).some((part) => isToolUIPart(part) && part.toolCallId === toolCallId);
+}
+
+/**
+ * The writing assistant's conversation: the project snapshot and the request
+ * to the service, the reply stream (through the chat library), the client
+ * tools and the approval actions. One per workspace, for its whole life.
+ */
+export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
+  let inputs = INITIAL_INPUTS;
+  let snapshot: ProjectSnapshot = {};
+  let snapshotRoot: string | null = null;
+  const handledToolCalls = new Set<string>();
+
+  const store = createStore<AgentChatState>()(() => ({
+    messages: [],
+    status: "ready",
+    error: undefined,
+    approvalsInFlight: new Set<string>(),
+    setInputs,
+    sendMessage: async (message) => {
+      await chat.sendMessage({ text: message.text });
+    },
+    recordToolResult,
+    answerApproval,
+    approve,
+    deny,
+    clearChat,
+    dispose: () => chatState.dispose(),
+  }));
+
+  const chatState = new PublishedChatState((published) => {
+    store.setState(published);
+    runClientTools();
+  }, deps.publishIntervalMs ?? 0);
+
+  const transport = new CompleteReplyTransport({
+    fetch: agentFetch,
+    prepareSendMessagesRequest: async ({ messages }) => {
+      try {
+        const [config, serviceUrl] = await Promise.all([loadAppConfig(), getServiceUrl()]);
+        const endpoint = agentEndpoint(serviceUrl);
+        if (!endpoint.ok) throw new Error(endpoint.error);
+        return {
+          api: endpoint.url,
+          headers: { Authorization: authorizationHeader(config.auth_token) },
+          body: agentRequestBody(messages, { ...inputs, snapshot }),
+        };
+      } catch (reason) {
+        throw asError(reason);
+      }
+    },
+  });
+
+  const chat = new (class extends AbstractChat<UIMessage> {})({
+    state: chatState,
+    transport,
+    sendAutomaticallyWhen: shouldResend,
+  });
+
+  function setInputs(next: AgentChatInputs) {
+    const rootChanged = next.projectRoot !== inputs.projectRoot;
+    inputs = next;
+    if (next.projectRoot && next.projectRoot !== snapshotRoot) void refreshSnapshot(next.projectRoot);
+    if (rootChanged) runClientTools();
+  }
+
+  async function refreshSnapshot(projectRoot: string) {
+    snapshotRoot = projectRoot;
+    const taken = await takeProjectSnapshot(projectRoot);
+    // A snapshot of a folder that was left meanwhile is not the project's.
+    if (taken !== null && snapshotRoot === projectRoot) snapshot = taken;
+  }
+
+  function runClientTools() {
+    const { projectRoot } = inputs;
+    if (!projectRoot) return;
+    for (const call of pendingClientToolCalls(chat.messages, handledToolCalls)) {
+      handledToolCalls.add(call.toolCallId);
+      void runClientTool(call.toolName, call.input, inputs, projectRoot, deps).then((outcome) =>
+        recordToolResult({ tool: call.toolName, toolCallId: call.toolCallId, ...outcome }),
+      );
+    }
+  }
+
+  async function recordToolResult({ tool, toolCallId, output, state, errorText }: ToolResult) {
+    // A call that is no longer in the last message (a new message was sent, or
+    // New chat emptied the conversation) has nobody waiting for its result.
+    if (!holdsToolCall(lastMessage(chat.messages), toolCallId)) return;
+    try {
+      await chat.addToolOutput({ tool, toolCallId, output, state: state ?? "output-available", errorText } as never);
+    } catch {
+      // The conversation was emptied while the result waited its turn.
+    }
+  }
+
+  async function answerApproval({ id, approved, reason }: ApprovalAnswer) {
+    if (chat.messages.length === 0) return;
+    try {
+      await chat.addToolApprovalResponse({ id, approved, reason });
+    } catch {
+      // As above: nothing is left to answer.
+    }
+  }
+
+  async function runApproval(request: ApprovalRequest, action: () => Promise<void>) {
+    const { approvalsInFlight } = store.getState();
+    if (approvalsInFlight.has(request.approvalId) || !awaitsApproval(chat.messages, request)) return;
+    store.setState({ approvalsInFlight: new Set(approvalsInFlight).add(request.approvalId) });
+    try {
+      await action();
+    } finally {
+      const remaining = new Set(store.getState().approvalsInFlight);
+      remaining.delete(request.approvalId);
+      store.setState({ approvalsInFlight: remaining });
+    }
+  }
+
+  function approve(request: ApprovalRequest) {
+    const { projectRoot } = inputs;
+    if (!projectRoot) return Promise.resolve();
+    return runApproval(request, () =>
+      applyApprovedAction(request, {
+        projectRoot,
+        answerApproval,
+        recordToolResult,
+        onFileEdited: deps.onFileEdited,
+        onFileDeleted: deps.onFileDeleted,
+      }),
+    );
+  }
+
+  function deny(request: ApprovalRequest) {
+    return runApproval(request, () => denyAction(request, { answerApproval }));
+  }
+
+  function clearChat() {
+    chat.messages = [];
+    handledToolCalls.clear();
+  }
+
+  return store;
+}
