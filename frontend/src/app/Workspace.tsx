@@ -2,10 +2,12 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { Group, Panel, Separator } from "react-resizable-panels";
 import { useStore } from "zustand";
 import { loadProjectConfig } from "../api/config";
+import { readFile } from "../api/files";
 import { onAppEvent } from "../api/events";
 import { createProject } from "../api/files";
 import { setWindowTitle } from "../api/shell";
 import { watchDirectory } from "../api/watcher";
+import { createAgentChatStore } from "../features/assistant";
 import { StatusBar, Toolbar, WelcomeScreen, type ProjectTemplateId } from "../features/chrome";
 import { createCompileStore, OutputPanel, type OutputTab } from "../features/compile";
 import { LatexEditor } from "../features/editor";
@@ -18,6 +20,7 @@ import { useTheme } from "../features/theme";
 import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
 import { useAccount } from "./accountContext";
+import { AgentPane } from "./AgentPane";
 import { useWorkspaceSettings } from "./useWorkspaceSettings";
 import { useWorkspaceShortcuts } from "./useWorkspaceShortcuts";
 
@@ -36,6 +39,10 @@ export function Workspace() {
   // latest settings callbacks when called.
   const installHooks = useRef(settings);
   installHooks.current = settings;
+  // The assistant's store outlives every render; its file hooks call the
+  // workspace's current handlers.
+  const assistantHooks = useRef({ onFileEdited: async (_path: string) => {}, onFileDeleted: (_path: string) => {} });
+  const [showCitationAgent, setShowCitationAgent] = useState(false);
   const [stores] = useState(() => ({
     fileTree: createFileTreeStore(),
     openFiles: createOpenFilesStore(),
@@ -53,13 +60,22 @@ export function Workspace() {
       onInstallsDetected: (installs) => installHooks.current.setTexLiveInstalls(installs),
     }),
   }));
+  const [assistant] = useState(() =>
+    createAgentChatStore({
+      onFileEdited: (path) => assistantHooks.current.onFileEdited(path),
+      onFileDeleted: (path) => assistantHooks.current.onFileDeleted(path),
+      acquireBuildFolder: () => stores.compile.getState().acquireBuildFolder(),
+      publishIntervalMs: 33,
+    }),
+  );
   useEffect(
     () => () => {
       stores.compile.getState().dispose();
       stores.texLive.getState().dispose();
       stores.lsp.getState().dispose();
+      assistant.getState().dispose();
     },
-    [stores],
+    [stores, assistant],
   );
 
   const { projectRoot, projectName, tree, error, openFolder, openPath, refreshTree } = useStore(stores.fileTree);
@@ -70,6 +86,7 @@ export function Workspace() {
   const lspReady = useStore(stores.lsp, (state) => state.isReady);
   const lspDownloadStatus = useStore(stores.lsp, (state) => state.downloadStatus);
   const citations = useStore(stores.bibliography, (state) => state.citations);
+  const bibFiles = useStore(stores.bibliography, (state) => state.bibFiles);
   const [mainFile, setMainFile] = useState<string | null>(null);
   const [caret, setCaret] = useState<{ line: number; column: number } | null>(null);
 
@@ -96,6 +113,17 @@ export function Workspace() {
   }, [projectRoot, stores]);
 
   useEffect(() => setCitationList(citations), [citations]);
+
+  useEffect(() => {
+    assistant.getState().setInputs({
+      projectRoot,
+      bibFiles,
+      mainFile,
+      engine: compile.engine,
+      texlivePath: settings.texlivePath,
+      model: settings.model,
+    });
+  }, [assistant, projectRoot, bibFiles, mainFile, compile.engine, settings.texlivePath, settings.model]);
 
   // The server hears of the shown file once its text is held.
   const activeTextHeld = activeTab !== null && fileContents[activeTab] !== undefined;
@@ -199,6 +227,26 @@ export function Workspace() {
     [stores],
   );
 
+  const isBibFile = (path: string) => path.toLowerCase().endsWith(".bib");
+  assistantHooks.current = {
+    async onFileEdited(path) {
+      try {
+        const text = await readFile({ path });
+        stores.lsp.getState().notifyChange(path, text);
+        stores.lsp.getState().notifySave(path);
+      } catch {
+        // An open tab of the file reloads on the change event; nothing to tell here.
+      }
+      if (isBibFile(path)) void stores.bibliography.getState().rescan();
+      void refreshTree();
+    },
+    onFileDeleted(path) {
+      closeTab(path);
+      void refreshTree();
+      if (isBibFile(path)) void stores.bibliography.getState().rescan();
+    },
+  };
+
   const onChange = useCallback(
     (text: string) => {
       const { activeTab: path, updateContent } = stores.openFiles.getState();
@@ -224,8 +272,7 @@ export function Workspace() {
     save: () => void save().catch(() => {}),
     compile: () => void onCompile(),
     "toggle-output": () => setLogVisible((visible) => !visible),
-    // The writing assistant's pane comes with the assistant itself.
-    "toggle-assistant": () => {},
+    "toggle-assistant": () => setShowCitationAgent((shown) => !shown),
   });
 
   const toolbar = (
@@ -245,6 +292,10 @@ export function Workspace() {
       updateProgress={updater.progress}
       onDownloadUpdate={() => void updater.downloadAndInstall()}
       onRestartToUpdate={() => void updater.relaunch()}
+      {...(projectRoot !== null && {
+        showCitationAgent,
+        onToggleCitationAgent: () => setShowCitationAgent((shown) => !shown),
+      })}
     />
   );
 
@@ -310,7 +361,17 @@ export function Workspace() {
         </Panel>
         <Separator />
         <Panel defaultSize={35} minSize={20} className="bg-panel">
-          <PdfPreview pdfPath={compile.pdfPath} texlivePath={settings.texlivePath} activeFile={activeTab} />
+          {showCitationAgent ? (
+            <AgentPane
+              store={assistant}
+              projectRoot={projectRoot}
+              model={settings.model}
+              onClose={() => setShowCitationAgent(false)}
+              onModelChange={settings.selectModel}
+            />
+          ) : (
+            <PdfPreview pdfPath={compile.pdfPath} texlivePath={settings.texlivePath} activeFile={activeTab} />
+          )}
         </Panel>
       </Group>
       <OutputPanel

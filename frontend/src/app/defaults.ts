@@ -1,2 +1,2 @@
 /** The writing assistant's model until the user picks one. */
-export const DEFAULT_AGENT_MODEL = "google/gemini-3-flash";
+export { DEFAULT_AGENT_MODEL } from "../features/assistant";

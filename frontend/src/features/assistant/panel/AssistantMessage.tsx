@@ -1,0 +1,40 @@
+import type { UIMessage } from "ai";
+import { lazy, Suspense } from "react";
+import { toolPartView } from "./toolParts";
+import { ToolPart, type ApprovalHandlers } from "./ToolPart";
+
+// The markdown renderer and its highlighter load with the first answer, not with the page.
+const AgentMarkdown = lazy(() => import("./AgentMarkdown"));
+
+function MarkdownText({ text, busy }: { text: string; busy: boolean }) {
+  return (
+    <Suspense fallback={<p className="text-[13px] leading-[1.6] whitespace-pre-wrap">{text}</p>}>
+      <AgentMarkdown text={text} busy={busy} />
+    </Suspense>
+  );
+}
+
+export function AssistantMessage({ message, busy, approvals }: { message: UIMessage; busy: boolean; approvals: ApprovalHandlers }) {
+  return (
+    <div className="flex min-w-0 flex-col gap-1.5">
+      {message.parts.map((part, index) => {
+        if (part.type === "text") {
+          return part.text.trim() === "" ? null : <MarkdownText key={index} text={part.text} busy={busy} />;
+        }
+        const view = toolPartView(part);
+        return view ? <ToolPart key={index} view={view} approvals={approvals} /> : null;
+      })}
+    </div>
+  );
+}
+
+export function UserMessage({ message }: { message: UIMessage }) {
+  const text = message.parts.map((part) => (part.type === "text" ? part.text : "")).join("");
+  return (
+    <div className="mb-3 flex justify-end">
+      <div className="max-w-[85%] rounded-lg bg-primary px-3 py-2 text-[13px] break-words whitespace-pre-wrap text-primary-foreground">
+        {text}
+      </div>
+    </div>
+  );
+}

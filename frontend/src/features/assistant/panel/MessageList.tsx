@@ -1,0 +1,41 @@
+import type { UIMessage } from "ai";
+import { CircleAlert } from "lucide-react";
+import { useEffect, useRef } from "react";
+import { AssistantMessage, UserMessage } from "./AssistantMessage";
+import type { ApprovalHandlers } from "./ToolPart";
+
+interface MessageListProps {
+  messages: UIMessage[];
+  busy: boolean;
+  error: Error | undefined;
+  approvals: ApprovalHandlers;
+}
+
+/** The conversation, kept scrolled to its newest line as the reply streams in. */
+export function MessageList({ messages, busy, error, approvals }: MessageListProps) {
+  const scroller = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const element = scroller.current;
+    if (element) element.scrollTop = element.scrollHeight;
+  }, [messages, error]);
+
+  return (
+    <div ref={scroller} className="h-full overflow-y-auto">
+      <div className="flex min-w-0 flex-col gap-4 p-4">
+        {messages.map((message) => {
+          if (message.role === "user") return <UserMessage key={message.id} message={message} />;
+          if (message.role === "assistant") {
+            return <AssistantMessage key={message.id} message={message} busy={busy} approvals={approvals} />;
+          }
+          return null;
+        })}
+        {error && (
+          <div data-testid="agent-error" className="flex items-center gap-2 py-1 text-xs text-red-500">
+            <CircleAlert className="size-3 shrink-0" />
+            <span className="min-w-0 break-words">{error.message}</span>
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,204 @@
+// The writing assistant in the real window against the development service:
+// the pane, a streamed markdown answer, the client tools, the approval cards
+// and their effect on disk, New chat and a failed reply.
+import assert from 'node:assert/strict';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { startApp, waitFor } from './support/app.js';
+import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
+import { saveScreenshot } from './support/screenshots.js';
+import { prepareHome, writeRecentProject } from './support/test-home.js';
+import { By, byControl, byLabel, byText, click, editorText, gone, Key, typeText, visible } from './support/ui.js';
+
+const MAIN = '\\documentclass{article}\n\\title{Old Title}\n\\begin{document}\n\\maketitle\nHello.\n\\end{document}\n';
+// The scripted language server where the app looks for texlab first, so no
+// download is tried and no notice of a failed one covers the pane.
+function installQuietTexlab(home) {
+  const server = process.env.LUMENO_FAKE_LSP_SERVER;
+  if (!server) return;
+  const bin = join(home.path, '.config', 'app.lumeno.desktop', 'bin');
+  mkdirSync(bin, { recursive: true });
+  writeFileSync(join(bin, 'texlab'), `#!/bin/sh\nexec '${server}' '${join(home.path, 'texlab.log')}'\n`);
+  chmodSync(join(bin, 'texlab'), 0o755);
+}
+
+const EMPTY_STATE = 'Find papers, add citations, edit your document, and more.';
+
+describe('the writing assistant', () => {
+  let service;
+  let home;
+  let driver;
+  let project;
+
+  before(async () => {
+    service = await startDevService();
+    home = prepareHome();
+    project = writeRecentProject(
+      home,
+      'paper',
+      {
+        'main.tex': MAIN,
+        'old.tex': 'An old draft.\n',
+        'chapters/one.tex': 'Chapter one.\n',
+        'refs.bib': '@article{k, title = {T}}\n',
+        'node_modules/x/skip.tex': 'not sent\n',
+      },
+      DEV_SERVICE_TOKEN,
+    );
+    installQuietTexlab(home);
+    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+    await click(driver, byText('paper'), 'the recent project');
+    await visible(driver, byText('Explorer'));
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('Old Title'), { what: 'main.tex in the editor', timeoutMs: 20000 });
+  });
+  after(async () => {
+    await driver?.quit();
+    await stopDevService(service);
+    home?.remove();
+  });
+
+  const input = By.css("input[placeholder='Ask anything about your paper...']");
+  async function ask(text) {
+    await click(driver, input, 'the question line');
+    await typeText(driver, text + Key.ENTER);
+  }
+  async function newChat(scenario) {
+    if (await driver.findElements(byLabel('New chat')).then((found) => found.length > 0)) {
+      const button = await driver.findElement(byLabel('New chat'));
+      if (await button.isEnabled()) await button.click();
+    }
+    await visible(driver, byText(EMPTY_STATE), 'the empty conversation');
+    await service.setAgentScenario(scenario);
+    await service.clearRequests();
+  }
+  const idle = () => visible(driver, By.css("input[placeholder='Ask anything about your paper...']:not([disabled])"), 'the idle question line', 20000);
+  const toolParts = (request) => request.body.messages.at(-1).parts.filter((part) => part.type.startsWith('tool-'));
+
+  it('Ctrl+Shift+K shows the pane in place of the PDF, with its suggestions', async () => {
+    await driver.actions().keyDown(Key.CONTROL).keyDown(Key.SHIFT).sendKeys('k').keyUp(Key.SHIFT).keyUp(Key.CONTROL).perform();
+    await visible(driver, byText(EMPTY_STATE));
+    for (const suggestion of ['Suggest citations for my paper', 'Find papers related to my topic']) {
+      await visible(driver, byControl(suggestion));
+    }
+    assert.equal(await driver.findElement(byLabel('New chat')).isEnabled(), false);
+    await visible(driver, byControl('Gemini 3 Flash'), 'the model picker');
+    await saveScreenshot(driver, 'assistant-empty');
+  });
+
+  it('streams a markdown answer, sending the project with the question', async () => {
+    await newChat('answer');
+    await ask('How should I structure the introduction?');
+    await visible(driver, By.xpath("//h2[normalize-space()='How to structure the introduction']"), 'the heading', 15000);
+    await idle();
+    // Raw markup is text, the image is a link to its address and never loaded.
+    await saveScreenshot(driver, 'assistant-answer');
+    await visible(driver, By.xpath("//*[contains(@class,'sd-agent-text')]//p[contains(normalize-space(.),'<b>html</b>')]"), 'the raw markup as text');
+    assert.equal((await driver.findElements(By.css('.sd-agent-text img'))).length, 0);
+    await visible(driver, By.xpath("//*[contains(@class,'sd-agent-text')]//a[normalize-space()='a figure']"), 'the image as a link');
+    await visible(driver, By.css('.sd-agent-text pre'), 'the code block');
+
+    const [request] = await service.agentRequests();
+    assert.equal(request.headers.authorization, `Bearer ${DEV_SERVICE_TOKEN}`);
+    assert.deepEqual(Object.keys(request.body), ['messages', 'model', 'projectRoot', 'bibFiles', 'fileContents']);
+    assert.equal(request.body.model, 'google/gemini-3-flash');
+    assert.equal(request.body.projectRoot, project);
+    assert.deepEqual(Object.keys(request.body.fileContents).sort(), ['chapters/one.tex', 'main.tex', 'old.tex', 'refs.bib']);
+    assert.equal(request.body.fileContents['main.tex'], MAIN);
+  });
+
+  it('runs readFile, listFiles and compileProject once each without asking', async () => {
+    await newChat('client-tools');
+    await ask('Check my project');
+    await visible(driver, byText('I read main.tex, listed the files and compiled the project.'), 'the answer after the tools', 60000);
+    await visible(driver, byText('Reading: main.tex'));
+    await visible(driver, byText('Compiling project...'));
+    const requests = await service.agentRequests();
+    assert.equal(requests.length, 2);
+    const results = Object.fromEntries(toolParts(requests[1]).map((part) => [part.type, part]));
+    assert.equal(results['tool-readFile'].output, MAIN);
+    assert.ok(JSON.parse(results['tool-listFiles'].output).some((entry) => entry.path === 'chapters/one.tex'));
+    assert.equal(JSON.parse(results['tool-compileProject'].output).success, true, results['tool-compileProject'].output);
+  });
+
+  it('shows an edit on a card; Deny writes nothing', async () => {
+    await newChat('edit-denied');
+    await ask('Fix the title');
+    await visible(driver, byText('Edit main.tex'), 'the edit card', 15000);
+    await click(driver, byControl('Deny'));
+    await visible(driver, byText('Edit denied: main.tex'), 'the denied row', 15000);
+    assert.equal(readFileSync(join(project, 'main.tex'), 'utf8'), MAIN);
+    const requests = await service.agentRequests();
+    assert.deepEqual(toolParts(requests[1])[0].approval, { id: toolParts(requests[1])[0].approval.id, approved: false, reason: 'User denied the edit' });
+  });
+
+  it('Approve writes exactly the change shown, and the open tab reloads', async () => {
+    await newChat('edit-approval');
+    await ask('Fix the title');
+    await visible(driver, byText('Edit main.tex'), 'the edit card', 15000);
+    await visible(driver, By.xpath("//*[normalize-space(text())='New Title $&']"), 'the added line in the diff');
+    await saveScreenshot(driver, 'assistant-edit-card');
+    await click(driver, byControl('Approve'));
+    await waitFor(() => readFileSync(join(project, 'main.tex'), 'utf8') === MAIN.replace('Old Title', () => 'New Title $&'), {
+      what: 'the edit on disk',
+    });
+    await visible(driver, byText('Edited main.tex'), 'the edited row', 15000);
+    await visible(driver, byText('The title is updated.'), 'the answer after the edit', 15000);
+    await waitFor(async () => (await editorText(driver))?.includes('New Title $&'), { what: 'the reloaded tab', timeoutMs: 10000 });
+  });
+
+  it('creates and deletes files only after approval', async () => {
+    await newChat('create-approval');
+    await ask('Add a notes file');
+    await visible(driver, byText('Create notes.tex'), 'the create card', 15000);
+    await click(driver, byControl('Approve'));
+    await waitFor(() => existsSync(join(project, 'notes.tex')), { what: 'notes.tex on disk' });
+    assert.equal(readFileSync(join(project, 'notes.tex'), 'utf8'), '\\section{Notes}\nFirst idea.\n');
+    await visible(driver, byText('Created notes.tex'), 'the created row', 15000);
+    await idle();
+
+    await newChat('delete-approval');
+    await ask('Remove the old draft');
+    await visible(driver, byText('Delete old.tex'), 'the delete card', 15000);
+    await visible(driver, byText('This will permanently delete'));
+    await click(driver, byControl('Delete'));
+    await waitFor(() => !existsSync(join(project, 'old.tex')), { what: 'old.tex deleted' });
+    await visible(driver, byText('Deleted old.tex'), 'the deleted row', 15000);
+  });
+
+  it('refuses a path outside the project', async () => {
+    await newChat('outside-path');
+    await ask('Read the file beside the project');
+    await visible(driver, byText('Edit ../outside.tex'), 'the edit card', 15000);
+    await click(driver, byControl('Approve'));
+    await visible(driver, byText('Edit failed (../outside.tex): Failed to write file'), 'the failed row', 15000);
+    assert.equal(existsSync(join(project, '..', 'outside.tex')), false);
+    const requests = await service.agentRequests();
+    const read = requests.flatMap(toolParts).find((part) => part.type === 'tool-readFile' && part.state === 'output-error');
+    assert.equal(read?.errorText, 'Could not read file: ../outside.tex');
+  });
+
+  it('shows a reply cut midway as an error and keeps what arrived; New chat empties the pane', async () => {
+    await newChat('cut-stream');
+    await ask('Tell me something');
+    await visible(driver, By.xpath("//*[contains(@class,'sd-agent-text')][contains(normalize-space(.),'This answer stops in the')]"), 'the text received', 15000);
+    await idle();
+    const errorRow = await visible(driver, By.css('[data-testid="agent-error"]'), 'the error row');
+    assert.notEqual((await errorRow.getText()).trim(), '');
+
+    await service.setAgentScenario('unauthorized');
+    await ask('Again');
+    await visible(driver, By.xpath("//*[@data-testid='agent-error'][normalize-space()='Unauthorized']"), 'the refusal', 15000);
+
+    await click(driver, byLabel('New chat'));
+    await visible(driver, byText(EMPTY_STATE));
+    await gone(driver, By.xpath("//*[contains(@class,'sd-agent-text')][contains(normalize-space(.),'This answer stops in the')]"));
+  });
+
+  it('the close button gives the pane back to the PDF preview', async () => {
+    await click(driver, byLabel('Close'));
+    await gone(driver, byText(EMPTY_STATE));
+    await gone(driver, input);
+  });
+});
