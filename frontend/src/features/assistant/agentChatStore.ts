@@ -135,7 +135,10 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
 
   async function refreshSnapshot(projectRoot: string) {
     snapshotRoot = projectRoot;
+    const start = performance.now();
     const taken = await takeProjectSnapshot(projectRoot);
+    // Read by the benchmarks: the time a project's sources take to read.
+    performance.measure("assistant project snapshot", { start });
     // A snapshot of a folder that was left meanwhile is not the project's.
     if (taken !== null && snapshotRoot === projectRoot) snapshot = taken;
   }

@@ -1,7 +1,9 @@
+import { memo } from "react";
 import { Streamdown } from "streamdown/core";
 import type { ControlsConfig, LinkSafetyConfig } from "streamdown/core";
 import { codeHighlighter } from "./codeHighlighter";
 import { MarkdownImage, MarkdownLink } from "./MarkdownLink";
+import { markdownSegments } from "./markdownSegments";
 import "streamdown/styles.css";
 import "./agentText.css";
 
@@ -21,13 +23,12 @@ const controls: ControlsConfig = {
   image: false,
 };
 
-/** The assistant's text as markdown; while busy it is drawn as it streams in. */
-export default function AgentMarkdown({ text, busy }: { text: string; busy: boolean }) {
+/** One piece of the answer; a piece that no longer changes is not drawn again. */
+const MarkdownSegment = memo(function MarkdownSegment({ text, animating }: { text: string; animating: boolean }) {
   return (
     <Streamdown
-      className="sd-agent-text"
-      mode={busy ? "streaming" : "static"}
-      isAnimating={busy}
+      mode="streaming"
+      isAnimating={animating}
       animated
       plugins={plugins}
       components={components}
@@ -37,5 +38,25 @@ export default function AgentMarkdown({ text, busy }: { text: string; busy: bool
     >
       {text}
     </Streamdown>
+  );
+});
+
+/**
+ * The assistant's text as markdown; while busy it is drawn as it streams in,
+ * newly arrived words fading in. A long answer is cut into pieces at blank
+ * lines so only the piece still growing is parsed and drawn again. Finished
+ * text stays in the block-by-block mode: the renderer's single-pass mode would
+ * draw a long answer again as a whole the moment it ends.
+ */
+export default function AgentMarkdown({ text, busy }: { text: string; busy: boolean }) {
+  const segments = markdownSegments(text);
+  return (
+    <div className="sd-agent-text">
+      {segments.map((segment, index) => (
+        <div key={index} className="sd-agent-segment">
+          <MarkdownSegment text={segment} animating={busy && index === segments.length - 1} />
+        </div>
+      ))}
+    </div>
   );
 }
