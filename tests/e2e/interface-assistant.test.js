@@ -122,6 +122,35 @@ describe('the writing assistant', () => {
     assert.equal(JSON.parse(results['tool-compileProject'].output).success, true, results['tool-compileProject'].output);
   });
 
+  it('shows the service\'s own tools as progress rows', async () => {
+    await newChat('service-tools');
+    await ask('Find related work');
+    for (const row of [
+      'Searching: "graph neural networks"',
+      'Looking up: "Graph Neural Networks: A Review"',
+      'Finding similar papers...',
+      'Web search: "graph neural networks survey"',
+    ]) {
+      await visible(driver, byText(row), row, 15000);
+    }
+    await idle();
+    await saveScreenshot(driver, 'assistant-tool-rows');
+  });
+
+  it('a chosen model is sent with the next question and kept in the settings', async () => {
+    await newChat(null);
+    await click(driver, byControl('Gemini 3 Flash'), 'the model picker');
+    await click(driver, byControl('Claude Haiku 4.5'));
+    await visible(driver, byControl('Claude Haiku 4.5'), 'the picker showing the choice');
+    await ask('Hello');
+    // Without a scenario the development service says it has no model.
+    await visible(driver, By.xpath("//*[contains(@class,'sd-agent-text')][contains(normalize-space(.),'needs Lumeno')]"), 'the no-model note', 15000);
+    const [request] = await service.agentRequests();
+    assert.equal(request.body.model, 'anthropic/claude-haiku-4.5');
+    const settings = JSON.parse(readFileSync(join(home.path, '.config', 'app.lumeno.desktop', 'config.json'), 'utf8'));
+    assert.equal(settings.preferred_model, 'anthropic/claude-haiku-4.5');
+  });
+
   it('shows an edit on a card; Deny writes nothing', async () => {
     await newChat('edit-denied');
     await ask('Fix the title');
