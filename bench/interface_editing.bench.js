@@ -91,15 +91,34 @@ it('measures', async () => {
 
   await driver.executeScript(`
     window.__keyTimes = [];
+    window.__keyToDom = [];
+    window.__frames = [];
     let pressed = null;
-    window.addEventListener('keydown', (event) => { pressed = event.timeStamp; }, true);
+    window.__delivery = [];
+    window.__inputDone = [];
+    let inputStart = 0;
+    document.addEventListener('input', () => { inputStart = performance.now(); }, true);
+    document.addEventListener('input', () => { window.__inputDone.push(performance.now() - inputStart); }, false);
+    window.addEventListener('keydown', (event) => {
+      pressed = event.timeStamp;
+      window.__delivery.push(performance.now() - event.timeStamp);
+    }, true);
     const lines = document.querySelector('.monaco-editor .view-lines');
     new MutationObserver(() => {
       if (pressed === null) return;
       const at = pressed;
       pressed = null;
+      window.__keyToDom.push(performance.now() - at);
       requestAnimationFrame(() => window.__keyTimes.push(performance.now() - at));
     }).observe(lines, { subtree: true, childList: true, characterData: true });
+    // The display's frame period: no change can be painted sooner than the next frame.
+    let previous = performance.now();
+    const frame = (now) => {
+      window.__frames.push(now - previous);
+      previous = now;
+      if (window.__frames.length < 120) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
   `);
   await click(driver, By.css('.monaco-editor .view-lines'));
   for (let i = 0; i < KEYS; i += 1) {
@@ -111,6 +130,12 @@ it('measures', async () => {
     return times.length >= KEYS * 0.9 ? times : undefined;
   }, { what: 'the key times', timeoutMs: 10000 });
   console.log(`key press to the change painted (${keyTimes.length} keys): ${figures(keyTimes)}`);
+  const keyToDom = await driver.executeScript('return window.__keyToDom');
+  const frames = await driver.executeScript('return window.__frames.slice(1)');
+  console.log(`key press to the editor's lines changed: ${figures(keyToDom)}; frame period: ${figures(frames)}`);
+  const delivery = await driver.executeScript('return window.__delivery');
+  console.log(`key press to its event reaching the page: ${figures(delivery)}`);
+  console.log(`the editor's input handling (synchronous): ${figures(await driver.executeScript('return window.__inputDone'))}`);
 
   for (let i = 2; i <= 5; i += 1) {
     await click(driver, By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='chapter${i}.tex']`));

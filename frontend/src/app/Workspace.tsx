@@ -8,9 +8,8 @@ import { createProject } from "../api/files";
 import { setWindowTitle } from "../api/shell";
 import { watchDirectory } from "../api/watcher";
 import { createAgentChatStore } from "../features/assistant";
-import { StatusBar, Toolbar, WelcomeScreen, type ProjectTemplateId } from "../features/chrome";
-import { createCompileStore, OutputPanel, type OutputTab } from "../features/compile";
-import { LatexEditor } from "../features/editor";
+import { Toolbar, WelcomeScreen, type ProjectTemplateId } from "../features/chrome";
+import { createCompileStore, type OutputTab } from "../features/compile";
 import { createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
 import { loadPackageDocs } from "../features/packages";
 import { createFileTreeStore, createOpenFilesStore, EditorTabs, FileExplorer } from "../features/files";
@@ -20,7 +19,11 @@ import { useTheme } from "../features/theme";
 import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
 import { useAccount } from "./accountContext";
+import { ActiveFileEditor } from "./ActiveFileEditor";
 import { AgentPane } from "./AgentPane";
+import { createCaretStore } from "./caretStore";
+import { WorkspaceOutputPanel } from "./WorkspaceOutputPanel";
+import { WorkspaceStatusBar } from "./WorkspaceStatusBar";
 import { useWorkspaceSettings } from "./useWorkspaceSettings";
 import { useWorkspaceShortcuts } from "./useWorkspaceShortcuts";
 
@@ -79,18 +82,28 @@ export function Workspace() {
   );
 
   const { projectRoot, projectName, tree, error, openFolder, openPath, refreshTree } = useStore(stores.fileTree);
-  const openFiles = useStore(stores.openFiles);
-  const compile = useStore(stores.compile);
+  // Each value is taken on its own: the texts, the caret and the logs change
+  // all the time and are followed only by the views that show them.
+  const tabs = useStore(stores.openFiles, (state) => state.tabs);
+  const activeTab = useStore(stores.openFiles, (state) => state.activeTab);
+  const activeTextHeld = useStore(
+    stores.openFiles,
+    (state) => state.activeTab !== null && state.fileContents[state.activeTab] !== undefined,
+  );
+  const isCompiling = useStore(stores.compile, (state) => state.isCompiling);
+  const engine = useStore(stores.compile, (state) => state.engine);
+  const pdfPath = useStore(stores.compile, (state) => state.pdfPath);
+  const installingPackage = useStore(stores.compile, (state) => state.installingPackage);
   const updater = useStore(account.updater);
-  const texLive = useStore(stores.texLive);
+  const dialogOpen = useStore(stores.texLive, (state) => state.dialogOpen);
+  const isInstalling = useStore(stores.texLive, (state) => state.isInstalling);
+  const installPhase = useStore(stores.texLive, (state) => state.installPhase);
+  const [caretStore] = useState(createCaretStore);
   const lspReady = useStore(stores.lsp, (state) => state.isReady);
   const lspDownloadStatus = useStore(stores.lsp, (state) => state.downloadStatus);
   const citations = useStore(stores.bibliography, (state) => state.citations);
   const bibFiles = useStore(stores.bibliography, (state) => state.bibFiles);
   const [mainFile, setMainFile] = useState<string | null>(null);
-  const [caret, setCaret] = useState<{ line: number; column: number } | null>(null);
-
-  const { activeTab, fileContents, readOnlyPaths } = openFiles;
 
   // No installation found at start: offer one, whatever the settings name.
   useEffect(() => {
@@ -119,14 +132,13 @@ export function Workspace() {
       projectRoot,
       bibFiles,
       mainFile,
-      engine: compile.engine,
+      engine,
       texlivePath: settings.texlivePath,
       model: settings.model,
     });
-  }, [assistant, projectRoot, bibFiles, mainFile, compile.engine, settings.texlivePath, settings.model]);
+  }, [assistant, projectRoot, bibFiles, mainFile, engine, settings.texlivePath, settings.model]);
 
   // The server hears of the shown file once its text is held.
-  const activeTextHeld = activeTab !== null && fileContents[activeTab] !== undefined;
   useEffect(() => {
     if (activeTab === null || !activeTextHeld) return;
     stores.lsp.getState().notifyOpen(activeTab, stores.openFiles.getState().fileContents[activeTab]);
@@ -154,7 +166,7 @@ export function Workspace() {
   }, [projectName, activeTab]);
 
   useEffect(() => {
-    void compile.detectTexLive();
+    void stores.compile.getState().detectTexLive();
     // The documentation hover's indexes, built once while the user looks around.
     loadPackageDocs().catch((reason: unknown) => console.error("Failed to load the package data:", reason));
     const stopOpenFile = onOpenFile(({ path }) => {
@@ -279,10 +291,10 @@ export function Workspace() {
     <Toolbar
       onOpenFolder={() => void onOpenFolder()}
       onCompile={() => void onCompile()}
-      onStopCompile={() => void compile.stopCompilation()}
-      isCompiling={compile.isCompiling}
-      engine={compile.engine}
-      onEngineChange={compile.setEngine}
+      onStopCompile={() => void stores.compile.getState().stopCompilation()}
+      isCompiling={isCompiling}
+      engine={engine}
+      onEngineChange={stores.compile.getState().setEngine}
       projectName={projectName}
       userInfo={account.userInfo}
       onSignOut={() => void account.signOut()}
@@ -301,11 +313,11 @@ export function Workspace() {
 
   const installDialog = (
     <TexLiveInstallDialog
-      open={texLive.dialogOpen}
-      isInstalling={texLive.isInstalling}
-      installPhase={texLive.installPhase}
-      onInstall={() => void texLive.startInstall()}
-      onDismiss={texLive.dismissDialog}
+      open={dialogOpen}
+      isInstalling={isInstalling}
+      installPhase={installPhase}
+      onInstall={() => void stores.texLive.getState().startInstall()}
+      onDismiss={stores.texLive.getState().dismissDialog}
     />
   );
 
@@ -324,7 +336,6 @@ export function Workspace() {
     );
   }
 
-  const content = activeTab !== null ? (fileContents[activeTab] ?? "") : "";
   return (
     <div className="flex h-full flex-col">
       {toolbar}
@@ -343,18 +354,16 @@ export function Workspace() {
         <Separator />
         <Panel defaultSize={43} minSize={20} className="flex flex-col bg-panel">
           <EditorTabs
-            tabs={openFiles.tabs}
+            tabs={tabs}
             activeTab={activeTab}
-            onSelectTab={openFiles.setActiveTab}
+            onSelectTab={stores.openFiles.getState().setActiveTab}
             onCloseTab={closeTab}
           />
-          <LatexEditor
-            filePath={activeTab}
-            content={content}
-            readOnly={activeTab !== null && readOnlyPaths.has(activeTab)}
+          <ActiveFileEditor
+            openFiles={stores.openFiles}
             onChange={onChange}
-            onCursorChange={(line, column) => setCaret({ line, column })}
-            pdfPath={compile.pdfPath}
+            onCursorChange={(line, column) => caretStore.setState({ caret: { line, column } })}
+            pdfPath={pdfPath}
             texlivePath={settings.texlivePath}
             resolvedTheme={resolvedTheme}
           />
@@ -370,35 +379,34 @@ export function Workspace() {
               onModelChange={settings.selectModel}
             />
           ) : (
-            <PdfPreview pdfPath={compile.pdfPath} texlivePath={settings.texlivePath} activeFile={activeTab} />
+            <PdfPreview pdfPath={pdfPath} texlivePath={settings.texlivePath} activeFile={activeTab} />
           )}
         </Panel>
       </Group>
-      <OutputPanel
-        compileLogs={compile.logs}
-        installLogs={texLive.installLogs}
+      <WorkspaceOutputPanel
+        compile={stores.compile}
+        texLive={stores.texLive}
         activeTab={outputTab}
         onTabChange={setOutputTab}
         visible={logVisible}
-        isCompiling={compile.isCompiling}
-        isInstalling={texLive.isInstalling}
+        isCompiling={isCompiling}
+        isInstalling={isInstalling}
         onClickError={onClickError}
         onToggle={() => setLogVisible(false)}
       />
-      <StatusBar
-        line={caret?.line}
-        column={caret?.column}
-        engine={compile.engine}
-        isCompiling={compile.isCompiling}
+      <WorkspaceStatusBar
+        caretStore={caretStore}
+        engine={engine}
+        isCompiling={isCompiling}
         projectRoot={projectRoot}
         texLiveInstalls={settings.texLiveInstalls}
         activeTexLivePath={settings.texlivePath}
         onSelectTexLive={settings.selectTexLive}
-        onInstallTexLive={() => void texLive.startInstall()}
+        onInstallTexLive={() => void stores.texLive.getState().startInstall()}
         onRefreshTexLive={() => void settings.refreshTexLive()}
-        isInstalling={texLive.isInstalling}
-        installPhase={texLive.installPhase}
-        installingPackage={compile.installingPackage}
+        isInstalling={isInstalling}
+        installPhase={installPhase}
+        installingPackage={installingPackage}
         lspDownloadStatus={lspDownloadStatus}
         logVisible={logVisible}
         onToggleLog={() => setLogVisible((visible) => !visible)}

@@ -1,0 +1,16 @@
+import { useStore } from "zustand";
+import { LatexEditor, type LatexEditorProps } from "../features/editor";
+import type { OpenFilesStore } from "../features/files";
+
+export type ActiveFileEditorProps = Omit<LatexEditorProps, "filePath" | "content" | "readOnly"> & { openFiles: OpenFilesStore };
+
+/**
+ * The editor bound to the active tab's text. Only this subtree follows the
+ * text as it is typed; the workspace around it does not redraw per key.
+ */
+export function ActiveFileEditor({ openFiles, ...editorProps }: ActiveFileEditorProps) {
+  const activeTab = useStore(openFiles, (state) => state.activeTab);
+  const content = useStore(openFiles, (state) => (state.activeTab !== null ? (state.fileContents[state.activeTab] ?? "") : ""));
+  const readOnly = useStore(openFiles, (state) => state.activeTab !== null && state.readOnlyPaths.has(state.activeTab));
+  return <LatexEditor filePath={activeTab} content={content} readOnly={readOnly} {...editorProps} />;
+}
