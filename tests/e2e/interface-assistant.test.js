@@ -225,6 +225,20 @@ describe('the writing assistant', () => {
     await gone(driver, By.xpath("//*[contains(@class,'sd-agent-text')][contains(normalize-space(.),'This answer stops in the')]"));
   });
 
+  it('draws a card and an answer in the light theme', async () => {
+    await newChat('edit-denied');
+    await ask('Fix the title');
+    await visible(driver, byText('Edit main.tex'), 'the edit card', 15000);
+    await click(driver, byLabel('Theme'));
+    await click(driver, byControl('Light'));
+    await waitFor(async () => /\blight\b/.test(await driver.executeScript('return document.documentElement.className')), {
+      what: 'the light theme',
+    });
+    await saveScreenshot(driver, 'assistant-light');
+    await click(driver, byControl('Deny'));
+    await idle();
+  });
+
   it('the close button gives the pane back to the PDF preview', async () => {
     await click(driver, byLabel('Close'));
     await gone(driver, byText(EMPTY_STATE));

@@ -94,7 +94,11 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     approve,
     deny,
     clearChat,
-    dispose: () => chatState.dispose(),
+    dispose: () => {
+      // A reply still arriving for a workspace that is gone (signed out) is dropped.
+      void chat.stop();
+      chatState.dispose();
+    },
   }));
 
   const chatState = new PublishedChatState((published) => {
