@@ -2,27 +2,17 @@
 // the pane, a streamed markdown answer, the client tools, the approval cards
 // and their effect on disk, New chat and a failed reply.
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startApp, waitFor } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
+import { installQuietTexlab, testToolsMissing } from './support/test-tools.js';
 import { By, byControl, byLabel, byText, click, editorText, gone, Key, typeText, visible } from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\title{Old Title}\n\\begin{document}\n\\maketitle\nHello.\n\\end{document}\n';
-// The scripted language server where the app looks for texlab first, so no
-// download is tried and no notice of a failed one covers the pane.
-function installQuietTexlab(home) {
-  const server = process.env.LUMENO_FAKE_LSP_SERVER;
-  if (!server) return;
-  const bin = join(home.path, '.config', 'app.lumeno.desktop', 'bin');
-  mkdirSync(bin, { recursive: true });
-  writeFileSync(join(bin, 'texlab'), `#!/bin/sh\nexec '${server}' '${join(home.path, 'texlab.log')}'\n`);
-  chmodSync(join(bin, 'texlab'), 0o755);
-}
-
 const EMPTY_STATE = 'Find papers, add citations, edit your document, and more.';
 
 describe('the writing assistant', () => {
@@ -46,7 +36,8 @@ describe('the writing assistant', () => {
       },
       DEV_SERVICE_TOKEN,
     );
-    installQuietTexlab(home);
+    // No texlab download is tried, so no notice of a failed one covers the pane.
+    if (!testToolsMissing()) installQuietTexlab(home);
     driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
     await click(driver, byText('paper'), 'the recent project');
     await visible(driver, byText('Explorer'));
