@@ -6,12 +6,12 @@
 //
 // Times are taken in the page: from the click or the key's event to the
 // animation frame after the editor's lines changed.
-import { readFileSync, readdirSync } from 'node:fs';
 import { after, before, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { busConnectionPid, busNameOwner, startApp, waitFor } from '../tests/e2e/support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from '../tests/e2e/support/dev-service.js';
 import { prepareHome, writeRecentProject } from '../tests/e2e/support/test-home.js';
+import { treePssMiB } from './support/process_memory.js';
 import { By, byText, click, editorText } from '../tests/e2e/support/ui.js';
 
 const KEYS = 60;
@@ -22,35 +22,6 @@ const BIG = Array.from({ length: 5000 }, (_, i) =>
 function figures(samples) {
   const sorted = [...samples].sort((a, b) => a - b);
   return `median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, slowest ${sorted.at(-1).toFixed(1)} ms`;
-}
-
-// Proportional set size of a process and everything below it, in MiB.
-function treePssMiB(root) {
-  const children = new Map();
-  for (const name of readdirSync('/proc')) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(name));
-    } catch {
-      // gone meanwhile
-    }
-  }
-  let kib = 0;
-  const stack = [root];
-  while (stack.length > 0) {
-    const pid = stack.pop();
-    try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      kib += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-    } catch {
-      // gone meanwhile
-    }
-    stack.push(...(children.get(pid) ?? []));
-  }
-  return kib / 1024;
 }
 
 let service;

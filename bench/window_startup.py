@@ -14,7 +14,8 @@ in one session and interleaved round by round, starts:
 each with a fresh HOME and no XDG_* variables. Both programs write "[startup] window mapped
 after N ms" and "[startup] start page loaded after N ms" (LUMENO_STARTUP_TRACE=1), counted
 from the kernel's start time of the process. After the load the program idles a few seconds,
-then the proportional set size (PSS) of its whole process tree is summed. Afterwards the bare
+then the proportional set size (PSS) of its whole process tree is summed. Lumeno's page also notes on
+its console (written to standard error while tracing) when its sign-in screen has been painted. Afterwards the bare
 window scrolls a tall page for two seconds under both policies (--scroll-test).
 """
 
@@ -36,6 +37,8 @@ SCREEN = "-screen 0 1280x1024x24"
 GOAL_RATIO = 1.15
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 TRACE = re.compile(r"^\[startup\] (window mapped|start page loaded) after (\d+) ms")
+# The page's own note (on its console, which the window writes to standard error while tracing).
+PAINTED = re.compile(r"\[startup\] (sign-in screen|workspace) painted at ([\d.]+)")
 
 
 # ---------------------------------------------------------------- /proc
@@ -146,7 +149,7 @@ class Start:
 
     def _read(self):
         for line in self.process.stderr:
-            self.lines.put(line.rstrip("\n"))
+            self.lines.put((line.rstrip("\n"), time.time() * 1000))
         self.lines.put(None)
 
     def wait_for(self, predicate, timeout):
@@ -155,9 +158,10 @@ class Start:
         while True:
             left = deadline - time.monotonic()
             try:
-                line = self.lines.get(timeout=max(left, 0.01))
+                item = self.lines.get(timeout=max(left, 0.01))
             except queue.Empty:
-                line = None
+                item = None
+            line, self.read_at_ms = item if item is not None else (None, None)
             if line is None:  # timed out or the program ended
                 raise RuntimeError(f"{self.process.args[0]}: no expected line; last output:\n  "
                                    + "\n  ".join(self.tail[-15:]))
@@ -197,7 +201,7 @@ class Start:
         shutil.rmtree(self.home, ignore_errors=True)
 
 
-def measure_start(argv, idle_seconds):
+def measure_start(argv, idle_seconds, paints_screen=False):
     start = Start(argv)
     try:
         marks = {}
@@ -211,6 +215,13 @@ def measure_start(argv, idle_seconds):
             return None
 
         start.wait_for(trace, timeout=30)
+        painted = None
+        if paints_screen:
+            # The page notes its paint in wall time: placed after the traced load
+            # by the wall time at which the load's line was read (a few ms late at most).
+            loaded_read_at = start.read_at_ms
+            epoch = start.wait_for(lambda line: float(m.group(2)) if (m := PAINTED.search(line)) else None, 30)
+            painted = marks["start page loaded"] + (epoch - loaded_read_at)
         time.sleep(idle_seconds)
         by_kind = {"ui": 0, "web": 0, "network": 0, "other": 0}
         private = 0
@@ -224,7 +235,7 @@ def measure_start(argv, idle_seconds):
             private += own
         if "window mapped" not in marks:
             raise RuntimeError("the page loaded, but no map was traced")
-        return {"mapped": marks["window mapped"], "loaded": marks["start page loaded"],
+        return {"mapped": marks["window mapped"], "loaded": marks["start page loaded"], "painted": painted,
                 "pss": sum(by_kind.values()) / 1024, "private": private / 1024, "processes": len(tree),
                 **{f"pss_{kind}": value / 1024 for kind, value in by_kind.items()}}
     finally:
@@ -299,6 +310,11 @@ def report(starts, scrolls, labels, runs, idle_seconds):
     for field, name in fields:
         goal = f" (goal <= {GOAL_RATIO}x: {verdict(ratio(field))})" if field in ("loaded", "pss") else ""
         print(f"  {name:<20}{ratio(field):.3f}x{goal}")
+    painted = statistics.median(r["painted"] for r in starts["lumeno"])
+    painted_ratio = painted / statistics.median(r["loaded"] for r in starts["bare"])
+    print(f"  {'sign-in screen painted':<20}{painted:.0f} ms (median [min–max] "
+          f"{spread([r['painted'] for r in starts['lumeno']])}), {painted_ratio:.3f}x the bare window's load "
+          f"(goal <= {GOAL_RATIO}x: {verdict(painted_ratio)})")
     print("Bare window, policy NEVER against the default:")
     for field, name in fields:
         print(f"  {name:<20}{ratio(field, 'never', 'bare'):.3f}x")
@@ -363,17 +379,18 @@ def main():
 
     # One discarded start of each: the first start in a session activates the
     # accessibility bus and fills the page cache.
-    for argv in variants.values():
-        measure_start(argv, 0)
+    for key, argv in variants.items():
+        measure_start(argv, 0, paints_screen=key == "lumeno")
 
     starts = {key: [] for key in variants}
     order = list(variants)
     for round_number in range(arguments.runs):
         for key in order:
-            result = measure_start(variants[key], arguments.idle)
+            result = measure_start(variants[key], arguments.idle, paints_screen=key == "lumeno")
             starts[key].append(result)
+            painted = f"  sign-in painted {result['painted']:>6.0f} ms" if result["painted"] is not None else ""
             print(f"round {round_number + 1} {key:<7} mapped {result['mapped']:>5} ms  "
-                  f"loaded {result['loaded']:>5} ms  PSS {result['pss']:6.1f} MiB  "
+                  f"loaded {result['loaded']:>5} ms{painted}  PSS {result['pss']:6.1f} MiB  "
                   f"private {result['private']:6.1f} MiB", flush=True)
         order = order[1:] + order[:1]  # no variant always goes first
 

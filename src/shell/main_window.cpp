@@ -75,8 +75,10 @@ MainWindow::MainWindow(GtkApplication* application, const context::WindowConfig&
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  // Test runs read the page's console (CSP reports among it) on standard error.
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, controlled_by_automation);
+  // Test runs read the page's console (CSP reports among it) on standard
+  // error; so does the start-up benchmark (the page notes its first paint).
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings,
+                                                              controlled_by_automation || startup_trace_enabled());
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&MainWindow::on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&MainWindow::on_load_changed), this);

@@ -1,9 +1,11 @@
 import { Toaster } from "sonner";
-import type { CSSProperties } from "react";
+import { lazy, Suspense, type CSSProperties } from "react";
 import { ThemeProvider } from "../features/theme";
 import { TooltipProvider } from "../ui";
 import { AuthGate } from "./AuthGate";
-import { Workspace } from "./Workspace";
+// The workspace (editor bridge, stores, the assistant's chat client) is a chunk
+// of its own: the sign-in screen paints without loading it.
+const Workspace = lazy(() => import("./Workspace").then((module) => ({ default: module.Workspace })));
 
 // Toasts keep the dark style in both themes, in the theme's popover colours.
 const toastColours = {
@@ -18,7 +20,9 @@ export function AppRoot() {
     <ThemeProvider>
       <TooltipProvider>
         <AuthGate>
-          <Workspace />
+          <Suspense>
+            <Workspace />
+          </Suspense>
         </AuthGate>
         <Toaster position="bottom-right" theme="dark" style={toastColours} />
       </TooltipProvider>

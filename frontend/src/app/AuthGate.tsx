@@ -3,6 +3,7 @@ import { useEffect, useMemo, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
 import { createAccountStore, SignInScreen, type AccountStore } from "../features/account";
 import { createUpdaterStore, type UpdaterStore } from "../features/updates";
+import { markScreenPainted } from "../lib/startupMark";
 import { AccountContext, type AccountContextValue } from "./accountContext";
 
 export { useAccount, type AccountContextValue } from "./accountContext";
@@ -46,6 +47,10 @@ function SignedInOrNot({
     () => ({ userInfo, signOut, refreshAccount, updater: stores.updater }),
     [userInfo, signOut, refreshAccount, stores.updater],
   );
+
+  useEffect(() => {
+    if (authState === "unauthenticated") markScreenPainted("sign-in screen");
+  }, [authState]);
 
   if (authState === "loading") return <Spinner />;
   if (authState === "unauthenticated") return <SignInScreen onSignIn={() => void openLogin()} />;

@@ -17,6 +17,7 @@ import { PdfPreview } from "../features/pdf";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
 import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
+import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
 import { useAccount } from "./accountContext";
 import { ActiveFileEditor } from "./ActiveFileEditor";
@@ -166,6 +167,7 @@ export function Workspace() {
   }, [projectName, activeTab]);
 
   useEffect(() => {
+    markScreenPainted("workspace");
     void stores.compile.getState().detectTexLive();
     // The documentation hover's indexes, built once while the user looks around.
     loadPackageDocs().catch((reason: unknown) => console.error("Failed to load the package data:", reason));
