@@ -312,7 +312,7 @@ def report(starts, scrolls, labels, runs, idle_seconds):
         print(f"  {name:<20}{ratio(field):.3f}x{goal}")
     painted = statistics.median(r["painted"] for r in starts["lumeno"])
     painted_ratio = painted / statistics.median(r["loaded"] for r in starts["bare"])
-    print(f"  {'sign-in screen painted':<20}{painted:.0f} ms (median [min–max] "
+    print(f"  sign-in screen painted: {painted:.0f} ms (median [min–max] "
           f"{spread([r['painted'] for r in starts['lumeno']])}), {painted_ratio:.3f}x the bare window's load "
           f"(goal <= {GOAL_RATIO}x: {verdict(painted_ratio)})")
     print("Bare window, policy NEVER against the default:")
