@@ -23,7 +23,7 @@
 namespace {
 
 using lumeno::is_same_or_below;
-using lumeno::platform::join_path;
+using lumeno::platform::path_in_folder;
 using lumeno::rebase_path;
 
 void require(bool holds) {
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: {  // a folder made below a watched one
         const std::string* parent = pick(before, record.cookie);
         const std::string folder =
-            join_path(parent ? *parent : "/r", entry_name(record.name, ""));
+            path_in_folder(parent ? *parent : "/r", entry_name(record.name, ""));
         require(below(folder, parent ? *parent : "/r"));
         table.set(next_descriptor++, folder);
         break;
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string* parent = pick(before, static_cast<std::uint32_t>(record.descriptor));
         if (from == nullptr || parent == nullptr) break;
         const std::string source = *from;
-        const std::string target = join_path(*parent, entry_name(record.name, "~"));
+        const std::string target = path_in_folder(*parent, entry_name(record.name, "~"));
         bool target_taken = below(target, source);
         for (const auto& [descriptor, folder] : before) {
           target_taken = target_taken || below(folder, target);

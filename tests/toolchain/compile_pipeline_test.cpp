@@ -88,10 +88,7 @@ TEST(CompilePipeline, WholeOutputIsSplitIntoLines) {
   EXPECT_EQ(split_output_lines("x\ry\r"), Lines{"x\ry\r"});
 }
 
-TEST(CompilePipeline, ToolPathsAndFileArguments) {
-  EXPECT_EQ(join_path("/usr/bin", "pdflatex"), "/usr/bin/pdflatex");
-  EXPECT_EQ(join_path("/usr/bin/", "pdflatex"), "/usr/bin/pdflatex");
-  EXPECT_EQ(join_path("", "pdflatex"), "pdflatex");
+TEST(CompilePipeline, FileArguments) {
   EXPECT_EQ(file_argument("main.tex"), "main.tex");
   EXPECT_EQ(file_argument("-ini.tex"), "./-ini.tex");
   EXPECT_EQ(file_argument("&pdflatex"), "./&pdflatex");

@@ -95,7 +95,7 @@ TEST(FolderWatcherPaths, JoiningAndContainment) {
                              {"/", "etc", "/etc"},
                              {"/p/q", ".lumeno", "/p/q/.lumeno"}}) {
     SCOPED_TRACE(folder + " + " + name);
-    EXPECT_EQ(platform::join_path(folder, name), joined);
+    EXPECT_EQ(platform::path_in_folder(folder, name), joined);
   }
 
   struct BelowCase {

@@ -36,7 +36,7 @@ std::expected<std::vector<DistFile>, std::string> list_dist_files(const std::str
     for (auto& entry : *entries) {
       const bool is_folder = entry.kind == platform::EntryKind::Folder;
       if (!is_folder && entry.kind != platform::EntryKind::RegularFile) continue;
-      std::string disk_path = platform::join_path(folder.disk_path, entry.name);
+      std::string disk_path = platform::path_in_folder(folder.disk_path, entry.name);
       if (!platform::is_valid_utf8(entry.name) || entry.name.find('\\') != std::string::npos) {
         return std::unexpected(disk_path + ": a file name that is not UTF-8 or holds a \"\\\" can never be requested");
       }

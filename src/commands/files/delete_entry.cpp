@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/files/directory_listing.h"
-#include "commands/files/path_text.h"
 #include "commands/files/remove_tree.h"
+#include "platform/file_status.h"
 #include "platform/os_error.h"
+#include "platform/path_text.h"
 
 namespace lumeno {
 namespace {
@@ -61,7 +61,7 @@ std::expected<void, int> remove_folder_or_link_to_one(const std::string& path) {
 
 std::expected<void, std::string> delete_entry(const std::string& path) {
   const std::string entry = resolved_by_text(path);
-  if (files::names_folder(entry)) {
+  if (platform::is_folder(entry)) {
     if (auto removed = remove_folder_or_link_to_one(entry); !removed) {
       return std::unexpected("Failed to delete directory " + path + ": " +
                              platform::os_error_text(removed.error()));
@@ -72,7 +72,7 @@ std::expected<void, std::string> delete_entry(const std::string& path) {
     return std::unexpected("Failed to delete file " + path + ": " +
                            platform::os_error_text(error_number));
   };
-  if (files::holds_nul(path)) return failed(EINVAL);
+  if (platform::holds_nul(path)) return failed(EINVAL);
   if (::unlink(entry.c_str()) != 0) return failed(errno);
   return {};
 }

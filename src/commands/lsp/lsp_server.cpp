@@ -14,6 +14,7 @@
 #include "commands/lsp/lsp_router.h"
 #include "commands/lsp/lsp_trace.h"
 #include "commands/lsp/running_server.h"
+#include "lib/task_pool.h"
 #include "platform/child_process.h"
 #include "platform/utf8.h"
 
@@ -182,6 +183,24 @@ std::expected<void, std::string> lsp_stop(LspState& state, const LspLimits& limi
   clear_session(state);
   if (auto server = std::exchange(slot->server, std::nullopt)) end_server(*server, limits.server_end);
   return {};
+}
+
+namespace {
+
+// A server that does not answer its shutdown at once is killed: nothing will
+// read its answers any more.
+LspLimits closing_lsp_limits() {
+  LspLimits limits;
+  limits.request = std::chrono::milliseconds(300);
+  limits.write = std::chrono::milliseconds(300);
+  limits.server_end = std::chrono::milliseconds(500);
+  return limits;
+}
+
+}  // namespace
+
+void LspState::stop_for_exit(TaskPool& tasks) {
+  tasks.spawn([this] { (void)lsp_stop(*this, closing_lsp_limits()); });
 }
 
 }  // namespace lumeno

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <vector>
 
-#include "commands/files/path_text.h"
 #include "commands/synctex/find_synctex.h"
 #include "commands/synctex/synctex_messages.h"
 #include "commands/synctex/synctex_output.h"
 #include "platform/os_error.h"
+#include "platform/path_text.h"
 #include "platform/process_output.h"
 #include "platform/utf8.h"
 
@@ -26,7 +26,7 @@ std::expected<std::string, std::string> run_synctex(const std::optional<std::str
   // The system cuts an argument at a NUL byte, which would hand synctex some
   // other path than the one asked about.
   for (const auto& argument : arguments) {
-    if (files::holds_nul(argument))
+    if (platform::holds_nul(argument))
       return std::unexpected(synctex_run_failure(platform::os_error_text(EINVAL)));
   }
   platform::ProcessSpec spec;

@@ -1,10 +1,10 @@
 #include "commands/texlive/texlive_candidates.h"
 
-#include <sys/stat.h>
 #include <sys/utsname.h>
 
 #include <algorithm>
 
+#include "platform/file_status.h"
 #include "platform/folder_listing.h"
 #include "platform/path_join.h"
 #include "platform/user_dirs.h"
@@ -14,11 +14,6 @@ namespace lumeno {
 namespace {
 
 constexpr std::string_view kSystemRoot = "/usr/local/texlive";
-
-bool is_folder(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 bool is_year_name(std::string_view name) {
   return !name.empty() &&
@@ -61,9 +56,9 @@ std::vector<std::string> scan_texlive_root(const std::string& root,
   std::vector<std::string> years;
   for (const auto& entry : *entries) {
     if (!is_year_name(entry.name)) continue;
-    const std::string folder = platform::join_path(root, entry.name);
+    const std::string folder = platform::path_in_folder(root, entry.name);
     const bool folder_kind = entry.kind == platform::EntryKind::Folder ||
-                             (entry.kind == platform::EntryKind::Link && is_folder(folder));
+                             (entry.kind == platform::EntryKind::Link && platform::is_folder(folder));
     if (folder_kind) years.push_back(entry.name);
   }
   std::sort(years.begin(), years.end(), [](const std::string& left, const std::string& right) {
@@ -71,10 +66,10 @@ std::vector<std::string> scan_texlive_root(const std::string& root,
   });
   std::vector<std::string> bin_folders;
   for (const auto& year : years) {
-    const std::string bin = platform::join_path(platform::join_path(root, year), "bin");
+    const std::string bin = platform::path_in_folder(platform::path_in_folder(root, year), "bin");
     for (const auto& platform_folder : platform_folders) {
-      std::string candidate = platform::join_path(bin, platform_folder);
-      if (is_folder(candidate)) bin_folders.push_back(std::move(candidate));
+      std::string candidate = platform::path_in_folder(bin, platform_folder);
+      if (platform::is_folder(candidate)) bin_folders.push_back(std::move(candidate));
     }
   }
   return bin_folders;

@@ -6,6 +6,7 @@
 
 #include "commands/texlive/texlive_candidates.h"
 #include "commands/texlive/texlive_probe.h"
+#include "platform/file_status.h"
 #include "platform/path_join.h"
 #include "platform/utf8.h"
 
@@ -17,7 +18,7 @@ struct FreeDeleter {
 };
 
 std::string pdflatex_in(const std::string& folder) {
-  return platform::join_path(folder, "pdflatex");
+  return platform::path_in_folder(folder, "pdflatex");
 }
 
 // The folder as the file system knows it: absolute, links resolved. Two
@@ -34,7 +35,7 @@ std::string folder_key(const std::string& candidate) {
 // would be some project's file, not an installation, and is never run.
 bool may_hold_texlive(const std::string& candidate) {
   return candidate.starts_with('/') && !is_miktex_path(candidate) &&
-         is_program_file(pdflatex_in(candidate));
+         platform::is_program_file(pdflatex_in(candidate));
 }
 
 // The probe's verdict: nothing when the version line says MiKTeX.

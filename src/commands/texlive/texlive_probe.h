@@ -19,9 +19,6 @@ bool mentions_miktex(std::string_view text);
 // True for a folder path that belongs to MiKTeX, which is not TeX Live.
 bool is_miktex_path(std::string_view path);
 
-// True when `path` is a regular file, or a link to one, that we may execute.
-bool is_program_file(const std::string& path);
-
 // The first line `program --version` prints on its standard output; nothing
 // when it cannot start, does not end within kVersionProbeLimit, prints nothing
 // or prints bytes that are not UTF-8.
