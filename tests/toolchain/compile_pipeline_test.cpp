@@ -73,7 +73,7 @@ TEST(CompilePipeline, TheAuxiliaryFileChoosesTheBibliographyTool) {
   for (const auto& item : cases) {
     SCOPED_TRACE(item.name);
     const std::string path = folder.text() + "/case" + std::to_string(index++) + ".aux";
-    if (item.content) folder.write(std::filesystem::path(path).filename(), *item.content);
+    if (item.content) folder.write(std::filesystem::path(path).filename().string(), *item.content);
     EXPECT_EQ(detect_bibliography_tool(path), item.tool);
   }
   EXPECT_EQ(detect_bibliography_tool(folder.text()), std::nullopt) << "a folder";

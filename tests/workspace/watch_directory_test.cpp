@@ -85,7 +85,7 @@ TEST_F(WatchDirectory, AReplacedWatcherGoesSilent) {
 }
 
 TEST_F(WatchDirectory, FailuresLeaveNothingWatched) {
-  const auto file = project_.write_file("main.tex", "x");
+  const auto file = project_.write("main.tex", "x");
   struct FailureCase {
     std::string path;
     std::string message;
