@@ -14,14 +14,14 @@ set(allowed_watcher lib platform)
 # The areas under commands/, each on the ones it builds on.
 set(area_base lib platform)
 set(allowed_commands/files ${area_base})
-set(allowed_commands/texlive commands/files ${area_base})
+set(allowed_commands/texlive ${area_base})
 set(allowed_commands/compile commands/texlive ${area_base})
 set(allowed_commands/synctex commands/texlive ${area_base})
 set(allowed_commands/bibtex commands/files ${area_base})
 set(allowed_commands/pdf assets ${area_base})
 set(allowed_commands/auth config ${area_base})
 set(allowed_commands/lsp config ${area_base})
-set(allowed_commands/updater commands/files ${area_base})
+set(allowed_commands/updater ${area_base})
 # The composition root sees every area; the window layer everything.
 set(all_areas config watcher commands/files commands/texlive commands/compile commands/synctex
   commands/bibtex commands/pdf commands/auth commands/lsp commands/updater)

@@ -65,6 +65,12 @@ std::expected<void, int> empty_file(int fd) {
   return {};
 }
 
+std::expected<void, int> remove_file(const std::string& path) {
+  if (holds_nul(path)) return std::unexpected(EINVAL);
+  if (::unlink(path.c_str()) != 0) return std::unexpected(errno);
+  return {};
+}
+
 std::expected<void, int> create_folder(const std::string& path, unsigned mode) {
   if (holds_nul(path)) return std::unexpected(EINVAL);
   if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) return std::unexpected(errno);

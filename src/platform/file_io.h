@@ -27,6 +27,10 @@ std::expected<void, int> empty_file(int fd);
 // byte. The error is an errno value.
 std::expected<void, int> write_whole_file(const std::string& path, std::string_view bytes);
 
+// Removes the entry at `path` that is no folder (a link itself, not what it
+// names). The error is an errno value.
+std::expected<void, int> remove_file(const std::string& path);
+
 // Creates the one folder `path` with `mode` (less the umask). The error is an
 // errno value (EINVAL for a path holding a NUL byte, which the system would
 // cut short and so make another folder).

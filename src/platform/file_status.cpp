@@ -31,6 +31,12 @@ bool is_program_file(const std::string& path) {
   return status && S_ISREG(status->st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
+bool is_link(const std::string& path) {
+  if (holds_nul(path)) return false;
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
 bool may_write(const std::string& path) {
   return !holds_nul(path) && ::access(path.c_str(), W_OK) == 0;
 }

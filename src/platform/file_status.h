@@ -17,6 +17,9 @@ bool exists(const std::string& path);
 // A regular file this user may run.
 bool is_program_file(const std::string& path);
 
+// A symbolic link itself, not followed.
+bool is_link(const std::string& path);
+
 // Anything this user may write (a folder: may make and remove entries in).
 bool may_write(const std::string& path);
 

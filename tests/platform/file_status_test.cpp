@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(FileStatus, WhatEachEntryIsWithLinksFollowed) {
+TEST(FileStatus, WhatEachEntryIs) {
   const testing::TempFolder folder("file-status");
   const auto plain = folder.write("plain.txt", "x").string();
   const auto program = folder.write("program.sh", "#!/bin/sh\n").string();
@@ -28,24 +28,25 @@ TEST(FileStatus, WhatEachEntryIsWithLinksFollowed) {
 
   struct Case {
     std::string path;
-    bool folder, exists, program;
+    bool folder, exists, program, link;
   };
   const std::vector<Case> cases = {
-      {sub, true, true, false},
-      {link_to_folder, true, true, false},
-      {plain, false, true, false},
-      {program, false, true, true},
-      {link_to_program, false, true, true},
-      {dangling, false, false, false},
-      {folder.text() + "/missing", false, false, false},
+      {sub, true, true, false, false},
+      {link_to_folder, true, true, false, true},
+      {plain, false, true, false, false},
+      {program, false, true, true, false},
+      {link_to_program, false, true, true, true},
+      {dangling, false, false, false, true},
+      {folder.text() + "/missing", false, false, false, false},
       // Cut short by the system, it would name the folder itself.
-      {folder.text() + std::string(1, '\0') + "/x", false, false, false},
+      {folder.text() + std::string(1, '\0') + "/x", false, false, false, false},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.path);
     EXPECT_EQ(is_folder(each.path), each.folder);
     EXPECT_EQ(exists(each.path), each.exists);
     EXPECT_EQ(is_program_file(each.path), each.program);
+    EXPECT_EQ(is_link(each.path), each.link);
   }
 }
 

@@ -7,9 +7,9 @@
 
 #include "commands/files/entry_order.h"
 #include "commands/files/read_directory.h"
-#include "commands/files/unicode_lowercase.h"
 #include "files_test_support.h"
 #include "lib/json.h"
+#include "platform/unicode_lowercase.h"
 
 namespace lumeno {
 namespace {
@@ -264,7 +264,7 @@ TEST(DirectoryTreeOrder, LowerCasesWithFullUnicodeRules) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(files::lowercase_utf8(c.text), c.lower);
+    EXPECT_EQ(platform::lowercase_utf8(c.text), c.lower);
   }
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "commands/files/unicode_lowercase.h"
 #include "platform/folder_listing.h"
 #include "platform/os_error.h"
 #include "platform/path_join.h"
+#include "platform/unicode_lowercase.h"
 #include "platform/utf8.h"
 
 namespace lumeno::asset_tools {
@@ -50,7 +50,7 @@ std::expected<std::vector<DistFile>, std::string> list_dist_files(const std::str
   }
   std::vector<std::pair<std::string, DistFile>> keyed;
   keyed.reserve(files.size());
-  for (auto& file : files) keyed.emplace_back(files::lowercase_utf8(file.asset_path), std::move(file));
+  for (auto& file : files) keyed.emplace_back(platform::lowercase_utf8(file.asset_path), std::move(file));
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.second.asset_path < b.second.asset_path;

@@ -1,7 +1,5 @@
 #include "commands/lsp/lsp_server.h"
 
-#include <unistd.h>
-
 #include <future>
 #include <string_view>
 #include <system_error>
@@ -16,6 +14,7 @@
 #include "commands/lsp/running_server.h"
 #include "lib/task_pool.h"
 #include "platform/child_process.h"
+#include "platform/running_executable.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
@@ -33,7 +32,7 @@ Json initialize_params(const std::string& root_uri) {
       {"synchronization", {{"didSave", true}}},
   };
   return Json{{"capabilities", {{"textDocument", std::move(text_document)}}},
-              {"processId", ::getpid()},
+              {"processId", platform::running_process_id()},
               {"rootUri", root_uri}};
 }
 

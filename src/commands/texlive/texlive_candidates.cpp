@@ -1,12 +1,11 @@
 #include "commands/texlive/texlive_candidates.h"
 
-#include <sys/utsname.h>
-
 #include <algorithm>
 
 #include "platform/file_status.h"
 #include "platform/folder_listing.h"
 #include "platform/path_join.h"
+#include "platform/running_executable.h"
 #include "platform/user_dirs.h"
 #include "platform/utf8.h"
 
@@ -37,9 +36,7 @@ void add_path_entries(const platform::Environment& environment, std::vector<std:
 }  // namespace
 
 std::vector<std::string> texlive_platform_folders() {
-  struct utsname machine {};
-  if (::uname(&machine) != 0) return {};
-  const std::string_view name = machine.machine;
+  const std::string name = platform::machine_name();
   if (name == "x86_64") return {"x86_64-linux"};
   if (name == "aarch64") return {"aarch64-linux"};
   return {};

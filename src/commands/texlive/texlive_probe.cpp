@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "commands/files/unicode_lowercase.h"
 #include "platform/file_status.h"
 #include "platform/path_join.h"
 #include "platform/process_output.h"
+#include "platform/unicode_lowercase.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 4> kEngines = {"pdflatex", "xelatex", "lu
 }  // namespace
 
 bool mentions_miktex(std::string_view text) {
-  return files::lowercase_utf8(text).find("miktex") != std::string::npos;
+  return platform::lowercase_utf8(text).find("miktex") != std::string::npos;
 }
 
 bool is_miktex_path(std::string_view path) { return mentions_miktex(path); }
