@@ -52,7 +52,7 @@ std::expected<std::string, std::string> fetch(const platform::HttpRequest& reque
 }
 
 void report(Channel& channel, TexlabDownloadEvent event) {
-  (void)send_texlab_event(channel, event);
+  send_texlab_event(channel, event);
 }
 
 std::expected<void, std::string> install_texlab(std::string_view archive,
