@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "commands/lsp/staged_program.h"
 #include "commands/lsp/texlab_archive.h"
 #include "commands/lsp/texlab_detection.h"
 #include "commands/lsp/texlab_download_event.h"
@@ -14,6 +13,7 @@
 #include "platform/http_client.h"
 #include "platform/os_error.h"
 #include "platform/sha256.h"
+#include "platform/staged_program.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
@@ -58,12 +58,12 @@ void report(Channel& channel, TexlabDownloadEvent event) {
 std::expected<void, std::string> install_texlab(std::string_view archive,
                                                 const std::filesystem::path& bin,
                                                 const TexlabDownloadLimits& limits) {
-  auto lock = FolderWriteLock::acquire(bin);
+  auto lock = platform::FolderWriteLock::acquire(bin);
   if (!lock) return std::unexpected("Failed to create file: " + lock.error());
-  std::optional<StagedProgram> staged;
+  std::optional<platform::StagedProgram> staged;
   const ProgramWriter writer{
       [&]() -> std::expected<void, std::string> {
-        auto created = StagedProgram::create(bin);
+        auto created = platform::StagedProgram::create(bin, ".texlab-download-");
         if (!created) return std::unexpected("Failed to create file: " + created.error());
         staged.emplace(std::move(*created));
         return {};
