@@ -11,7 +11,7 @@
 #include "watcher/watch_error_text.h"
 #include "watcher/watch_paths.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 namespace {
 
 // Creation, modification (content or metadata), removal and renaming.
@@ -171,4 +171,4 @@ void InotifyTree::forget_folder_moved_out() {
   pending_move_.reset();
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -2,7 +2,7 @@
 
 #include "platform/path_join.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 bool is_same_or_below(std::string_view path, std::string_view folder) {
   if (!path.starts_with(folder)) return false;
@@ -17,4 +17,4 @@ std::string rebase_path(std::string_view path, std::string_view from, std::strin
   return platform::path_in_folder(to, rest);
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

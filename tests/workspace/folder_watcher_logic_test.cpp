@@ -18,7 +18,7 @@
 #include "watcher/watch_root.h"
 #include "watcher/watch_table.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 namespace {
 
 using namespace std::chrono_literals;
@@ -201,4 +201,4 @@ TEST(FolderWatcherPaths, RootIsAbsoluteWithoutTrailingSeparators) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::watcher
