@@ -6,7 +6,7 @@
 #include "platform/file_status.h"
 #include "platform/path_join.h"
 
-namespace lumeno {
+namespace lumeno::synctex {
 namespace {
 
 // The folder joined with "synctex": an empty folder text leaves the bare name,
@@ -34,4 +34,4 @@ std::expected<std::string, std::string> find_synctex(const std::optional<std::st
   return std::unexpected(std::string(kSynctexNotFound));
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::synctex

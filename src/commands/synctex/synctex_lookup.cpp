@@ -21,21 +21,21 @@ namespace {
 std::expected<std::string, std::string> run_synctex(const std::optional<std::string>& texlive_path,
                                                     const platform::Environment& environment,
                                                     std::vector<std::string> arguments) {
-  auto program = find_synctex(texlive_path, environment);
+  auto program = synctex::find_synctex(texlive_path, environment);
   if (!program) return std::unexpected(std::move(program.error()));
   // The system cuts an argument at a NUL byte, which would hand synctex some
   // other path than the one asked about.
   for (const auto& argument : arguments) {
     if (platform::holds_nul(argument))
-      return std::unexpected(synctex_run_failure(platform::os_error_text(EINVAL)));
+      return std::unexpected(synctex::synctex_run_failure(platform::os_error_text(EINVAL)));
   }
   platform::ProcessSpec spec;
   spec.program = std::move(*program);
   spec.arguments = std::move(arguments);
   auto output = platform::run_to_end(spec, kSynctexTimeLimit);
-  if (!output) return std::unexpected(synctex_run_failure(output.error()));
+  if (!output) return std::unexpected(synctex::synctex_run_failure(output.error()));
   if (output->timed_out) {
-    return std::unexpected(synctex_run_failure(
+    return std::unexpected(synctex::synctex_run_failure(
         "no answer within " + std::to_string(kSynctexTimeLimit.count()) + " seconds"));
   }
   return platform::to_valid_utf8(output->stdout_bytes);
@@ -60,7 +60,7 @@ std::expected<ForwardSearchResult, std::string> synctex_forward(
       {"view", "-i", std::to_string(line) + ":" + std::to_string(column) + ":" + tex_file, "-o",
        pdf_path});
   if (!output) return std::unexpected(std::move(output.error()));
-  return parse_forward_output(*output);
+  return synctex::parse_forward_output(*output);
 }
 
 std::expected<InverseSearchResult, std::string> synctex_inverse(
@@ -71,7 +71,7 @@ std::expected<InverseSearchResult, std::string> synctex_inverse(
                              std::to_string(page) + ":" + coordinate_text(x) + ":" +
                                  coordinate_text(y) + ":" + pdf_path});
   if (!output) return std::unexpected(std::move(output.error()));
-  return parse_inverse_output(*output);
+  return synctex::parse_inverse_output(*output);
 }
 
 }  // namespace lumeno
