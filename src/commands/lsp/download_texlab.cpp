@@ -17,6 +17,17 @@
 #include "platform/utf8.h"
 
 namespace lumeno {
+
+using lsp::ProgramWriter;
+using lsp::TexlabDownloadEvent;
+using lsp::TexlabFinished;
+using lsp::TexlabProgress;
+using lsp::extract_texlab;
+using lsp::find_texlab_asset;
+using lsp::kTexlabAssetName;
+using lsp::kTexlabReleasePath;
+using lsp::send_texlab_event;
+
 namespace {
 
 std::string release_api_base(const AppHandle& app) {

@@ -18,6 +18,18 @@
 #include "platform/utf8.h"
 
 namespace lumeno {
+
+using lsp::LspOutbox;
+using lsp::end_server;
+using lsp::log_texlab_stderr;
+using lsp::lsp_notify;
+using lsp::lsp_notify_at;
+using lsp::lsp_request;
+using lsp::lsp_request_at;
+using lsp::lsp_trace;
+using lsp::path_to_file_uri;
+using lsp::route_texlab_messages;
+
 namespace {
 
 Json initialize_params(const std::string& root_uri) {

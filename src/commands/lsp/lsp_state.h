@@ -58,7 +58,7 @@ struct LspState {
   void stop_for_exit(TaskPool& tasks);
 
   // The ordered queue to the server's standard input; null when none runs.
-  std::shared_ptr<FairLocked<std::shared_ptr<LspOutbox>>> texlab_stdin;
+  std::shared_ptr<FairLocked<std::shared_ptr<lsp::LspOutbox>>> texlab_stdin;
   std::shared_ptr<PendingRequests> pending_requests;
   FairLocked<ServerSlot> texlab_process;
   // Raised per request and never reset, so ids stay unique across restarts.

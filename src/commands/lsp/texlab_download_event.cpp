@@ -3,7 +3,7 @@
 #include "lib/json.h"
 #include "lib/progress_message.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 RecordJson tagged(const TexlabProgress& event) {
@@ -28,4 +28,4 @@ void send_texlab_event(Channel& channel, const TexlabDownloadEvent& event) {
   send_progress_message(channel, texlab_event_json(event));
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

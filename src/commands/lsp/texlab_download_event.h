@@ -6,7 +6,7 @@
 
 #include "lib/channel.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // The messages of one texlab download on its progress channel, each one
 // compact JSON object: "type" with the variant's name first, then its field.
@@ -32,4 +32,4 @@ std::expected<std::string, std::string> texlab_event_json(const TexlabDownloadEv
 // delivered is dropped: a lost progress message never stops the download.
 void send_texlab_event(Channel& channel, const TexlabDownloadEvent& event);
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp
