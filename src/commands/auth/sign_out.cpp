@@ -5,7 +5,7 @@
 #include "config/app_config_file.h"
 #include "config/settings_state.h"
 
-namespace lumeno::auth {
+namespace lumeno {
 
 std::expected<void, std::string> sign_out(AppHandle& app) {
   auto& settings = app.states().get<config::SettingsState>();
@@ -14,4 +14,4 @@ std::expected<void, std::string> sign_out(AppHandle& app) {
   return config::forget_account(config::app_config_path(app), settings.secrets);
 }
 
-}  // namespace lumeno::auth
+}  // namespace lumeno
