@@ -16,7 +16,7 @@
 #include "platform/file_status.h"
 #include "texlive_test_support.h"
 
-namespace lumeno {
+namespace lumeno::texlive {
 namespace {
 
 using toolchain_test::CommandCaller;
@@ -345,4 +345,4 @@ TEST(TexLiveDetectionCommands, AnswerTheRecordsAsJson) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::texlive

@@ -9,7 +9,7 @@
 #include "platform/user_dirs.h"
 #include "platform/utf8.h"
 
-namespace lumeno {
+namespace lumeno::texlive {
 namespace {
 
 constexpr std::string_view kSystemRoot = "/usr/local/texlive";
@@ -85,4 +85,4 @@ std::vector<std::string> texlive_candidates(const platform::Environment& environ
   return candidates;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::texlive

@@ -11,6 +11,13 @@
 #include "platform/utf8.h"
 
 namespace lumeno {
+
+using texlive::is_miktex_path;
+using texlive::list_engines;
+using texlive::mentions_miktex;
+using texlive::pdflatex_version;
+using texlive::texlive_candidates;
+
 namespace {
 
 struct FreeDeleter {

@@ -8,7 +8,7 @@
 #include "platform/unicode_lowercase.h"
 #include "platform/utf8.h"
 
-namespace lumeno {
+namespace lumeno::texlive {
 namespace {
 
 constexpr std::array<std::string_view, 4> kEngines = {"pdflatex", "xelatex", "lualatex", "latex"};
@@ -42,4 +42,4 @@ std::vector<std::string> list_engines(const std::string& bin_folder) {
   return engines;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::texlive

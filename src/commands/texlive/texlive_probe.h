@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lumeno {
+namespace lumeno::texlive {
 
 // How long `pdflatex --version` may take before it counts as printing nothing:
 // a hung program must not hold detection (and the compile or SyncTeX call
@@ -28,4 +28,4 @@ std::optional<std::string> pdflatex_version(const std::string& program);
 // that the bin folder holds as programs.
 std::vector<std::string> list_engines(const std::string& bin_folder);
 
-}  // namespace lumeno
+}  // namespace lumeno::texlive
