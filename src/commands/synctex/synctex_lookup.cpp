@@ -43,14 +43,6 @@ std::expected<std::string, std::string> run_synctex(const std::optional<std::str
 
 }  // namespace
 
-std::string coordinate_text(double value) {
-  // The longest fixed form of a double (about 1e308) has 309 digits before the point.
-  std::array<char, 400> buffer{};
-  const auto written =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  return std::string(buffer.data(), written.ptr);
-}
-
 std::expected<ForwardSearchResult, std::string> synctex_forward(
     const std::string& tex_file, std::uint32_t line, std::uint32_t column,
     const std::string& pdf_path, const std::optional<std::string>& texlive_path,
@@ -68,10 +60,22 @@ std::expected<InverseSearchResult, std::string> synctex_inverse(
     const std::optional<std::string>& texlive_path, const platform::Environment& environment) {
   auto output = run_synctex(texlive_path, environment,
                             {"edit", "-o",
-                             std::to_string(page) + ":" + coordinate_text(x) + ":" +
-                                 coordinate_text(y) + ":" + pdf_path});
+                             std::to_string(page) + ":" + synctex::coordinate_text(x) + ":" +
+                                 synctex::coordinate_text(y) + ":" + pdf_path});
   if (!output) return std::unexpected(std::move(output.error()));
   return synctex::parse_inverse_output(*output);
 }
 
 }  // namespace lumeno
+
+namespace lumeno::synctex {
+
+std::string coordinate_text(double value) {
+  // The longest fixed form of a double (about 1e308) has 309 digits before the point.
+  std::array<char, 400> buffer{};
+  const auto written =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  return std::string(buffer.data(), written.ptr);
+}
+
+}  // namespace lumeno::synctex

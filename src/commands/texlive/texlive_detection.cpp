@@ -62,7 +62,7 @@ void to_json(RecordJson& json, const TexLiveInfo& info) {
                     {"version", info.version}};
 }
 
-TexLiveInfo first_texlive_installation(const std::vector<std::string>& candidates) {
+TexLiveInfo texlive::first_texlive_installation(const std::vector<std::string>& candidates) {
   for (const auto& candidate : candidates) {
     if (!may_hold_texlive(candidate)) continue;
     if (auto info = probe_installation(candidate)) return std::move(*info);
@@ -70,7 +70,8 @@ TexLiveInfo first_texlive_installation(const std::vector<std::string>& candidate
   return TexLiveInfo{};
 }
 
-std::vector<TexLiveInfo> all_texlive_installations(const std::vector<std::string>& candidates) {
+std::vector<TexLiveInfo> texlive::all_texlive_installations(
+    const std::vector<std::string>& candidates) {
   std::set<std::string, std::less<>> keys;
   std::vector<TexLiveInfo> installations;
   for (const auto& candidate : candidates) {
@@ -84,11 +85,11 @@ std::vector<TexLiveInfo> all_texlive_installations(const std::vector<std::string
 }
 
 TexLiveInfo find_texlive(const platform::Environment& environment) {
-  return first_texlive_installation(texlive_candidates(environment));
+  return texlive::first_texlive_installation(texlive_candidates(environment));
 }
 
 std::vector<TexLiveInfo> find_all_texlive(const platform::Environment& environment) {
-  return all_texlive_installations(texlive_candidates(environment));
+  return texlive::all_texlive_installations(texlive_candidates(environment));
 }
 
 }  // namespace lumeno
