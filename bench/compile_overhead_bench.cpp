@@ -28,11 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "app/app_states.h"
 #include "commands/compile/build_subfolders.h"
 #include "commands/compile/compile_latex.h"
 #include "lib/app_handle.h"
 #include "lib/events.h"
-#include "lib/managed_states.h"
 #include "lib/task_pool.h"
 #include "platform/process_output.h"
 #include "run_timing.h"
@@ -130,7 +130,7 @@ bool engine_pass(const Project& project) {
 }
 
 struct App {
-  lumeno::ManagedStates states;
+  lumeno::AppStates states;
   lumeno::TaskPool tasks;
   NoEvents events;
   NoChannels channels;

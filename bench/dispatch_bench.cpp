@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_states.h"
 #include "lib/command_dispatcher.h"
 
 namespace {
@@ -85,7 +86,7 @@ Figures measure(lumeno::CommandDispatcher& dispatcher, int callers, int calls_pe
 
 int main(int argc, char** argv) {
   const int calls_per_caller = argc > 1 ? std::atoi(argv[1]) : 20000;
-  lumeno::ManagedStates states;
+  lumeno::AppStates states;
   lumeno::TaskPool tasks;
   NullEvents events;
   NoChannels channels;

@@ -1,20 +1,11 @@
 #include "config/app_config.h"
 
 #include "config/pretty_json.h"
+#include "config/record_writer.h"
 
 namespace lumeno::config {
 
-void to_json(RecordJson& json, const AppConfig& config) {
-  json = RecordJson::object();
-  json["texlive_path"] = config.texlive_path;
-  json["theme"] = config.theme;
-  json["recent_projects"] = config.recent_projects;
-  json["auth_token"] = config.auth_token;
-  json["user_name"] = config.user_name;
-  json["user_email"] = config.user_email;
-  json["user_image"] = config.user_image;
-  json["preferred_model"] = config.preferred_model;
-}
+void to_json(RecordJson& json, const AppConfig& config) { write_record_fields(json, config); }
 
 std::expected<AppConfig, std::string> read_record(const Json& value,
                                                   std::type_identity<AppConfig>) {

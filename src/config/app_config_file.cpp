@@ -1,8 +1,7 @@
 #include "config/app_config_file.h"
 
-#include <sys/stat.h>
-
 #include "config/settings_file.h"
+#include "platform/file_io.h"
 #include "platform/os_error.h"
 
 namespace lumeno::config {
@@ -18,7 +17,9 @@ std::unexpected<std::string> failure(std::string_view phrase, const std::string&
 }
 
 // Only the user may change or read what the file holds.
-void make_private(const std::filesystem::path& file) { ::chmod(file.c_str(), kFileMode); }
+void make_private(const std::filesystem::path& file) {
+  (void)platform::set_permissions(file, kFileMode);
+}
 
 }  // namespace
 
@@ -26,10 +27,8 @@ std::expected<void, std::string> create_app_config_folder(const std::filesystem:
   if (auto created = create_settings_folder(folder, kFolderMode); !created) return created;
   if (folder.empty()) return {};
   // A folder made before (by an older version, or by hand) is narrowed too.
-  struct stat status {};
-  if (::stat(folder.c_str(), &status) != 0) return std::unexpected(platform::last_os_error_text());
-  if ((status.st_mode & 07777) != kFolderMode && ::chmod(folder.c_str(), kFolderMode) != 0) {
-    return std::unexpected(platform::last_os_error_text());
+  if (auto narrowed = platform::set_permissions(folder, kFolderMode); !narrowed) {
+    return std::unexpected(platform::os_error_text(narrowed.error()));
   }
   return {};
 }

@@ -17,13 +17,14 @@ std::vector<CommandRow> config_command_rows() {
       make_command(
           "load_app_config",
           [](AppHandle& app) {
-            return config::read_app_config(app, app.states().settings.secrets);
+            return config::read_app_config(app,
+                                           app.states().get<config::SettingsState>().secrets);
           },
           App{}),
       make_command(
           "save_app_config",
           [](const AppConfig& record, AppHandle& app) {
-            auto& settings = app.states().settings;
+            auto& settings = app.states().get<config::SettingsState>();
             std::lock_guard hold(settings.write_lock);
             return config::write_app_config(record, app, settings.secrets);
           },

@@ -1,12 +1,10 @@
 #include "config/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <utility>
 
 #include "platform/file_io.h"
+#include "platform/file_status.h"
 #include "platform/os_error.h"
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
@@ -24,10 +22,9 @@ std::unexpected<std::string> os_failure(int error_number = errno) {
 
 std::expected<std::optional<std::string>, std::string> read_settings_text(
     const std::filesystem::path& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::optional<std::string>();
+  if (!platform::exists(path)) return std::optional<std::string>();
   // A pipe in the file's place would hold the read (and the task) for ever.
-  auto fd = platform::open_regular_file(path.native(), O_RDONLY);
+  auto fd = platform::open_regular_file_to_read(path.native());
   if (!fd) return std::unexpected(platform::file_error_text(fd.error()));
   auto bytes = platform::read_to_end(fd->get());
   if (!bytes) return os_failure(bytes.error());

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "lib/app_identity.h"
 #include "lib/fair_mutex.h"
+#include "platform/app_identity.h"
 #include "platform/secret_store.h"
 
 namespace lumeno::config {
@@ -16,7 +16,7 @@ struct SettingsState {
   // store's entry and the file are updated as one).
   FairMutex write_lock;
   // Where the sign-in token is kept. Tests point it at an entry of their own.
-  platform::SecretStore secrets{std::string(kAppIdentifier)};
+  platform::SecretStore secrets{std::string(platform::kAppIdentifier)};
 };
 
 }  // namespace lumeno::config

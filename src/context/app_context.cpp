@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "context/main_capability_json.h"
-#include "lib/app_identity.h"
+#include "platform/app_identity.h"
 
 namespace lumeno::context {
 namespace {
@@ -45,7 +45,7 @@ AppContext build_app_context(assets::AssetTable assets, ContextSettings settings
   AppContext context;
   context.product_name = "Lumeno";
   context.version = "0.5.0";
-  context.identifier = std::string(kAppIdentifier);
+  context.identifier = std::string(platform::kAppIdentifier);
   context.windows = {main_window()};
   context.build = BuildSettings{"http://localhost:5173/", "../dist"};
   context.plugins = plugin_settings(settings);

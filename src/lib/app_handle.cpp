@@ -1,6 +1,6 @@
 #include "lib/app_handle.h"
 
-#include "lib/app_identity.h"
+#include "platform/app_identity.h"
 #include "platform/user_dirs.h"
 
 namespace lumeno {
@@ -8,7 +8,7 @@ namespace lumeno {
 std::expected<std::filesystem::path, std::string> AppHandle::app_config_dir() const {
   auto base = platform::config_home(environment_);
   if (!base) return std::unexpected(std::string("unknown path"));
-  return *base / kAppIdentifier;
+  return *base / platform::kAppIdentifier;
 }
 
 }  // namespace lumeno

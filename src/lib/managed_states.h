@@ -1,38 +1,49 @@
 #pragma once
 
-#include "commands/compile/compile_state.h"
-#include "commands/lsp/lsp_state.h"
-#include "commands/texlive/install_state.h"
-#include "commands/updater/updater_state.h"
-#include "config/settings_state.h"
-#include "watcher/watcher_state.h"
-
 namespace lumeno {
 
-// The program's managed states: one value of each type for the whole run,
-// created in this order before the first call can arrive and lent to every
-// command that names it. One member per type, so a type cannot be registered
-// twice.
-struct ManagedStates {
-  CompileState compile;
-  InstallState install;
-  WatcherState watcher;
-  LspState lsp;
-  // The update found by the last check; reached by the window layer's
-  // updater plugin (app.states().updater), not as a managed state.
-  updater::UpdaterState updater;
-  // The application settings' write lock and secret store; reached through
-  // the application handle (app.states().settings), not as a managed state.
-  config::SettingsState settings;
+class TaskPool;
 
+// A state type's identity: the address of a variable of its own, the same in
+// every translation unit.
+using StateKey = const void*;
+
+template <typename State>
+inline constexpr char kStateKeyTag = 0;
+
+template <typename State>
+constexpr StateKey state_key() {
+  return &kStateKeyTag<State>;
+}
+
+// The program's managed states as the core sees them: one value of each type
+// for the whole run, found by type. The values are owned by whoever puts the
+// program together, so the core knows none of the areas' states.
+class ManagedStates {
+ public:
+  // The state of type State. A type nobody registered is a broken invariant:
+  // the program stops.
   template <typename State>
   State& get() {
-    if constexpr (std::is_same_v<State, CompileState>) return compile;
-    else if constexpr (std::is_same_v<State, InstallState>) return install;
-    else if constexpr (std::is_same_v<State, WatcherState>) return watcher;
-    else if constexpr (std::is_same_v<State, LspState>) return lsp;
-    else static_assert(sizeof(State) == 0, "not a managed state");
+    return *static_cast<State*>(find_registered(state_key<State>()));
   }
+
+  // When the program ends: each state stops the work it runs (kills its
+  // processes, stops its server). A stop that waits runs as a task of
+  // `tasks`, so it counts against the time the pool is given to end.
+  virtual void stop_running_work(TaskPool& tasks) = 0;
+
+ protected:
+  ManagedStates() = default;
+  ManagedStates(const ManagedStates&) = delete;
+  ManagedStates& operator=(const ManagedStates&) = delete;
+  ~ManagedStates() = default;
+
+  // Null when no state of that type is held.
+  virtual void* find(StateKey key) = 0;
+
+ private:
+  void* find_registered(StateKey key);
 };
 
 }  // namespace lumeno

@@ -10,10 +10,10 @@ namespace lumeno {
 inline constexpr std::chrono::milliseconds kRunEndLimit{1500};
 
 // Ends what still runs when the window has gone: downloads and the package
-// manager are told the program ends, the compile and the installation are
-// stopped (their processes killed, their runs overtaken), the language server
-// is stopped with short waits, and the pool's tasks are waited for until
-// `limit` has passed. Returns whether every task ended; a task still blocked
+// manager are told the program ends, each managed state stops its own work
+// (the compile and the installation: their processes killed, their runs
+// overtaken; the language server: stopped with short waits), and the pool's
+// tasks are waited for until `limit` has passed. Returns whether every task ended; a task still blocked
 // (in open() of a named pipe, say) is left to the end of the process, and
 // the caller must then end the process without tearing down what the tasks
 // borrow.

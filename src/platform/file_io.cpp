@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <limits>
 
+#include "platform/path_text.h"
 #include "platform/unique_fd.h"
 
 namespace lumeno::platform {
@@ -57,6 +58,39 @@ std::expected<void, int> write_whole_file(const std::string& path, std::string_v
   if (auto written = write_all(file.get(), bytes); !written) return written;
   if (::close(file.release()) != 0) return std::unexpected(errno);
   return {};
+}
+
+std::expected<void, int> empty_file(int fd) {
+  if (::ftruncate(fd, 0) != 0) return std::unexpected(errno);
+  return {};
+}
+
+std::expected<void, int> remove_file(const std::string& path) {
+  if (holds_nul(path)) return std::unexpected(EINVAL);
+  if (::unlink(path.c_str()) != 0) return std::unexpected(errno);
+  return {};
+}
+
+std::expected<void, int> create_folder(const std::string& path, unsigned mode) {
+  if (holds_nul(path)) return std::unexpected(EINVAL);
+  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) return std::unexpected(errno);
+  return {};
+}
+
+std::expected<void, int> set_permissions(const std::string& path, unsigned mode) {
+  if (holds_nul(path)) return std::unexpected(EINVAL);
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::unexpected(errno);
+  if ((status.st_mode & 07777) == mode) return {};
+  if (::chmod(path.c_str(), static_cast<mode_t>(mode)) != 0) return std::unexpected(errno);
+  return {};
+}
+
+std::expected<UniqueFd, int> open_for_reading(const std::string& path) {
+  if (holds_nul(path)) return std::unexpected(EINVAL);
+  UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file) return std::unexpected(errno);
+  return file;
 }
 
 std::expected<void, FolderError> create_folders(const std::filesystem::path& folder,

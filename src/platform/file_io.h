@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace lumeno::platform {
 
 // Reads the descriptor to its end. The error is an errno value.
@@ -18,9 +20,29 @@ std::expected<std::string, int> read_at_most(int fd, std::size_t max_bytes);
 // is an errno value.
 std::expected<void, int> write_all(int fd, std::string_view bytes);
 
+// Cuts the open file to nothing. The error is an errno value.
+std::expected<void, int> empty_file(int fd);
+
 // Creates the file (0666 less the umask) or empties it, then writes every
 // byte. The error is an errno value.
 std::expected<void, int> write_whole_file(const std::string& path, std::string_view bytes);
+
+// Removes the entry at `path` that is no folder (a link itself, not what it
+// names). The error is an errno value.
+std::expected<void, int> remove_file(const std::string& path);
+
+// Creates the one folder `path` with `mode` (less the umask). The error is an
+// errno value (EINVAL for a path holding a NUL byte, which the system would
+// cut short and so make another folder).
+std::expected<void, int> create_folder(const std::string& path, unsigned mode);
+
+// Gives `path` (a link followed) exactly the permission bits `mode`, leaving
+// an entry that has them already untouched. The error is an errno value.
+std::expected<void, int> set_permissions(const std::string& path, unsigned mode);
+
+// Opens `path` for reading as it is, whatever it is. The error is an errno
+// value.
+std::expected<UniqueFd, int> open_for_reading(const std::string& path);
 
 // Where making a folder failed: the folder on the way and the errno value.
 struct FolderError {

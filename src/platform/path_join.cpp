@@ -2,13 +2,18 @@
 
 namespace lumeno::platform {
 
-std::string join_path(std::string_view parent, std::string_view name) {
+std::string path_in_folder(std::string_view folder, std::string_view name) {
   std::string joined;
-  joined.reserve(parent.size() + 1 + name.size());
-  joined.append(parent);
-  if (!parent.ends_with('/')) joined.push_back('/');
+  joined.reserve(folder.size() + 1 + name.size());
+  joined.append(folder);
+  if (!folder.ends_with('/')) joined.push_back('/');
   joined.append(name);
   return joined;
+}
+
+std::string path_in_folder_or_bare(std::string_view folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  return path_in_folder(folder, name);
 }
 
 }  // namespace lumeno::platform

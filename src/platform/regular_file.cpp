@@ -40,4 +40,12 @@ std::expected<UniqueFd, int> open_regular_file(const std::string& path, int flag
   return fd;
 }
 
+std::expected<UniqueFd, int> open_regular_file_to_read(const std::string& path) {
+  return open_regular_file(path, O_RDONLY);
+}
+
+std::expected<UniqueFd, int> open_regular_file_to_write(const std::string& path, mode_t mode) {
+  return open_regular_file(path, O_WRONLY | O_CREAT, mode);
+}
+
 }  // namespace lumeno::platform

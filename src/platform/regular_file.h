@@ -25,4 +25,11 @@ std::string file_error_text(int code);
 std::expected<UniqueFd, int> open_regular_file(const std::string& path, int flags,
                                                mode_t mode = 0);
 
+// open_regular_file for reading.
+std::expected<UniqueFd, int> open_regular_file_to_read(const std::string& path);
+
+// open_regular_file for writing, made with `mode` (less the umask) when there
+// is none.
+std::expected<UniqueFd, int> open_regular_file_to_write(const std::string& path, mode_t mode);
+
 }  // namespace lumeno::platform

@@ -12,4 +12,11 @@ namespace lumeno::platform {
 // system's text.
 std::expected<std::filesystem::path, std::string> running_executable();
 
+// The running program's process id.
+int running_process_id();
+
+// The machine's hardware name as the system gives it ("x86_64", "aarch64");
+// empty when the system does not say.
+std::string machine_name();
+
 }  // namespace lumeno::platform

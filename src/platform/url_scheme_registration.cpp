@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "lib/app_identity.h"
+#include "platform/app_identity.h"
 #include "platform/desktop_exec_quoting.h"
 #include "platform/file_io.h"
 #include "platform/key_file_edit.h"

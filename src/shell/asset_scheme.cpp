@@ -32,7 +32,7 @@ void AssetScheme::on_request(void* request_pointer, void* self_pointer) {
 
   const char* path = webkit_uri_scheme_request_get_path(request);
   const std::string_view url_path = path != nullptr ? path : "";
-  if (url_path == kPdfRoutePath) return serve_pdf_request(request, self.policy_);
+  if (url_path == pdf::kPdfRoutePath) return serve_pdf_request(request, self.policy_);
 
   auto served = assets::serve_asset(self.table_, url_path);
   if (!served) return fail_scheme_request(request, "No such file in the application");

@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include "shell/gtk_thread.h"
+
 namespace lumeno::shell {
 namespace {
 
@@ -21,8 +23,8 @@ class PageChannel final : public Channel, public std::enable_shared_from_this<Pa
   }
 
  private:
-  // On the GTK thread.
   void deliver(const std::string& json) {
+    expect_gtk_thread("PageChannel::deliver");
     if (page_ != connection_.page() || !connection_.deliver(id_, json)) closed_.store(true);
   }
 

@@ -2,9 +2,17 @@
 
 #include <webkit2/webkit2.h>
 
+#include "shell/gtk_thread.h"
+
 namespace lumeno::shell {
 
+void PageConnection::start_new_page() {
+  expect_gtk_thread("PageConnection::start_new_page");
+  page_.fetch_add(1);
+}
+
 bool PageConnection::deliver(std::uint32_t channel_id, const std::string& message_json) {
+  expect_gtk_thread("PageConnection::deliver");
   if (view_ == nullptr) return false;
   if (!g_utf8_validate(message_json.data(), static_cast<gssize>(message_json.size()), nullptr)) {
     return false;

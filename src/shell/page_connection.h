@@ -21,7 +21,7 @@ class PageConnection {
   // Read from any thread (a channel remembers the page it was opened for);
   // changed on the GTK thread only.
   std::uint64_t page() const { return page_.load(); }
-  void start_new_page() { page_.fetch_add(1); }
+  void start_new_page();
 
   // Calls window.__LUMENO_IPC__.deliver(id, message) in the page, passing
   // both as data (never spliced into script text). False when no view.

@@ -18,18 +18,18 @@ struct PdfJob {
   WebKitURISchemeRequest* request;
   std::string query;
   std::string policy;
-  PdfRouteAnswer answer;
+  pdf::PdfRouteAnswer answer;
 };
 
 void read_on_worker(GTask* task, gpointer, gpointer data, GCancellable*) {
   auto* job = static_cast<PdfJob*>(data);
-  job->answer = answer_pdf_request(job->query);
+  job->answer = pdf::answer_pdf_request(job->query);
   g_task_return_boolean(task, TRUE);
 }
 
 void finish(GObject*, GAsyncResult* result, gpointer) {
   auto* job = static_cast<PdfJob*>(g_task_get_task_data(G_TASK(result)));
-  PdfRouteAnswer& answer = job->answer;
+  pdf::PdfRouteAnswer& answer = job->answer;
   finish_scheme_request(job->request,
                         {answer.status, std::move(answer.content_type), std::move(answer.body), true},
                         job->policy);
@@ -48,8 +48,8 @@ void serve_pdf_request(WebKitURISchemeRequest* request, std::string content_secu
   if (!asked_by_our_page(request)) return fail_scheme_request(request, "Not asked by this application");
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   auto job = std::make_unique<PdfJob>(PdfJob{
-      WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), std::string(uri_query(uri != nullptr ? uri : "")),
-      std::move(content_security_policy), {}});
+      WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)),
+      std::string(pdf::uri_query(uri != nullptr ? uri : "")), std::move(content_security_policy), {}});
   GTask* task = g_task_new(nullptr, nullptr, &finish, nullptr);
   g_task_set_task_data(task, job.release(), [](gpointer data) { delete static_cast<PdfJob*>(data); });
   g_task_run_in_thread(task, &read_on_worker);

@@ -9,6 +9,7 @@
 #include "context/content_security_policy.h"
 #include "context/link_opening.h"
 #include "lib/shell_messages.h"
+#include "shell/gtk_thread.h"
 #include "shell/plugin_dialog.h"
 #include "shell/plugin_host.h"
 #include "shell/plugin_updater.h"
@@ -120,6 +121,7 @@ const std::map<std::string_view, Handler>& implemented() {
 }  // namespace
 
 void handle_plugin_call(PluginHost& host, CallRequest request, const CallSource& source) {
+  expect_gtk_thread("handle_plugin_call");
   const std::string name = request.command();
   const context::CallOrigin origin{source.app_origin, source.window_label};
   if (auto allowed = context::check_plugin_command(host.context.capability, name, origin);

@@ -31,7 +31,8 @@ void answer(CallRequest& request, const std::expected<void, std::string>& done) 
 template <typename Body>
 void run_on_pool(PluginHost& host, CallRequest request, Body body) {
   host.app.tasks().spawn(
-      [request = std::move(request), body = std::move(body), &state = host.app.states().updater,
+      [request = std::move(request), body = std::move(body),
+       &state = host.app.states().get<updater::UpdaterState>(),
        setup = setup_of(host)]() mutable { body(request, state, setup); });
 }
 

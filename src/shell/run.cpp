@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string_view>
 
+#include "app/app_command_rows.h"
+#include "app/app_states.h"
 #include "assets/embedded_assets.h"
 #include "commands/auth/service_endpoint.h"
 #include "commands/updater/install_update.h"
-#include "lib/app_commands.h"
 #include "lib/command_dispatcher.h"
-#include "lib/managed_states.h"
 #include "lib/run_end.h"
 #include "lib/task_pool.h"
 #include "platform/os_error.h"
@@ -69,7 +69,7 @@ ShellOutcome run_application(int argc, char** argv, const std::filesystem::path&
   PageConnection page;
   PageEvents events;
   PageChannels channels(ui, page);
-  ManagedStates states;
+  AppStates states;
   TaskPool tasks;
   AppHandle app(states, tasks, events, channels, environment);
   const CommandTable table(app_command_rows());

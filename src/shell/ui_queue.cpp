@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "shell/gtk_thread.h"
+
 namespace lumeno::shell {
 
 UiQueue::~UiQueue() {
@@ -18,6 +20,7 @@ void UiQueue::post(std::move_only_function<void()> work) {
 }
 
 int UiQueue::drain(void* self) {
+  expect_gtk_thread("UiQueue::drain");
   auto& queue = *static_cast<UiQueue*>(self);
   std::deque<std::move_only_function<void()>> batch;
   {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 void ChangeDebouncer::add(std::string path, Clock::time_point now) {
   if (paths_.empty()) first_change_ = now;
@@ -23,4 +23,4 @@ std::optional<std::vector<std::string>> ChangeDebouncer::take_due(Clock::time_po
   return std::exchange(paths_, {});
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

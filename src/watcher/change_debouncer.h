@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 // Gathers changed paths into batches. A batch is due once no change has come
 // for `quiet`, or once its first change is `longest` old, so a folder that
@@ -34,4 +34,4 @@ class ChangeDebouncer {
   Clock::time_point last_change_{};
 };
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -6,7 +6,7 @@
 
 #include "lib/json.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 inline constexpr std::string_view kFileChangedEvent = "file-changed";
 
@@ -17,4 +17,4 @@ struct FileChangedPayload {
 
 void to_json(Json& json, const FileChangedPayload& payload);
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 // One running folder watcher. Destroying it stops it for good: it emits
 // nothing afterwards.
@@ -9,4 +9,4 @@ class FolderWatcher {
   virtual ~FolderWatcher() = default;
 };
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

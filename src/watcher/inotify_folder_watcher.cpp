@@ -13,7 +13,7 @@
 
 #include "platform/os_error.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 namespace {
 
 // A batch that never settles is still delivered after this many debounce
@@ -99,4 +99,4 @@ void InotifyFolderWatcher::run() {
   }
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

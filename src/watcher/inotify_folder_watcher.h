@@ -13,7 +13,7 @@
 #include "watcher/folder_watcher.h"
 #include "watcher/inotify_tree.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 // Watches one folder and everything below it with inotify and hands debounced
 // batches of changed paths to a handler, on a thread of its own. Destroying it
@@ -48,4 +48,4 @@ class InotifyFolderWatcher final : public FolderWatcher {
   std::thread thread_;
 };
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 std::vector<InotifyRecord> split_inotify_records(std::span<const char> bytes) {
   std::vector<InotifyRecord> records;
@@ -24,4 +24,4 @@ std::vector<InotifyRecord> split_inotify_records(std::span<const char> bytes) {
   return records;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

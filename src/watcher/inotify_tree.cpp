@@ -1,17 +1,17 @@
 #include "watcher/inotify_tree.h"
 
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/file_status.h"
 #include "platform/os_error.h"
 #include "platform/path_join.h"
 #include "watcher/watch_error_text.h"
 #include "watcher/watch_paths.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 namespace {
 
 // Creation, modification (content or metadata), removal and renaming.
@@ -53,8 +53,7 @@ std::expected<void, std::string> InotifyTree::watch(std::string root) {
   const auto descriptor = add_folder_watch(root_, 0);
   if (!descriptor) return std::unexpected(watch_error_text(descriptor.error()));
   root_descriptor_ = *descriptor;
-  struct stat status {};
-  root_is_folder_ = ::stat(root_.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  root_is_folder_ = platform::is_folder(root_);
   if (!root_is_folder_) return {};
   return watch_below(root_, platform::LinkAtPath::Follow, nullptr);
 }
@@ -69,7 +68,7 @@ std::expected<void, std::string> InotifyTree::watch_below(const std::string& top
     auto entries = platform::list_folder(folder, link_rule);
     if (!entries) continue;  // gone or unreadable since it was watched
     for (auto& entry : *entries) {
-      std::string child = platform::join_path(folder, entry.name);
+      std::string child = platform::path_in_folder(folder, entry.name);
       if (found != nullptr) found->push_back(child);
       if (entry.kind != platform::EntryKind::Folder) continue;
       const auto descriptor = add_folder_watch(child, kSubfolderFlags);
@@ -146,7 +145,7 @@ void InotifyTree::apply(const InotifyRecord& record, std::vector<std::string>& c
     if (record.descriptor == root_descriptor_) changed.push_back(root_);
     return;
   }
-  std::string path = platform::join_path(*folder, record.name);
+  std::string path = platform::path_in_folder(*folder, record.name);
   changed.push_back(path);
   if ((record.mask & IN_ISDIR) == 0) return;
 
@@ -172,4 +171,4 @@ void InotifyTree::forget_folder_moved_out() {
   pending_move_.reset();
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -12,7 +12,7 @@
 #include "watcher/inotify_records.h"
 #include "watcher/watch_table.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 // One inotify instance that watches a folder and every folder below it, one
 // watch per folder, and turns the instance's events into changed paths.
@@ -73,4 +73,4 @@ class InotifyTree {
   std::vector<std::string> errors_;
 };
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

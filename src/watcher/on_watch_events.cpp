@@ -6,7 +6,7 @@
 #include "platform/utf8.h"
 #include "watcher/file_changed_payload.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 namespace {
 
 std::string_view last_component(std::string_view path) {
@@ -29,4 +29,4 @@ void on_watch_events(AppHandle& app, std::expected<std::vector<std::string>, std
   (void)app.emit_event(kFileChangedEvent, Json(payload));
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

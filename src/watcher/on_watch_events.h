@@ -6,7 +6,7 @@
 
 #include "lib/app_handle.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 // Sends one debounced batch to the page as "file-changed", every path in the
 // batch's order. Names that are not valid UTF-8 cannot travel as JSON text, so
@@ -15,4 +15,4 @@ namespace lumeno {
 // failure to emit, are dropped: the watch stays in place either way.
 void on_watch_events(AppHandle& app, std::expected<std::vector<std::string>, std::string> batch);
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

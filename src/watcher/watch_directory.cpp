@@ -12,19 +12,19 @@ namespace lumeno {
 std::expected<void, std::string> watch_directory(const std::string& path, AppHandle& app) {
   auto& state = app.states().get<WatcherState>();
   auto outcome = state.watcher.with_lock(
-      [&](std::unique_ptr<FolderWatcher>& slot) -> std::expected<void, std::string> {
+      [&](std::unique_ptr<watcher::FolderWatcher>& slot) -> std::expected<void, std::string> {
         // The old watch ends before the new one is set up, and stays ended if
         // the new one fails.
         slot.reset();
-        auto watcher = InotifyFolderWatcher::create(
+        auto created = watcher::InotifyFolderWatcher::create(
             kWatchDebounce, [app_copy = app](auto batch) mutable {
-              on_watch_events(app_copy, std::move(batch));
+              watcher::on_watch_events(app_copy, std::move(batch));
             });
-        if (!watcher) return std::unexpected("Failed to create watcher: " + watcher.error());
-        if (auto watched = (*watcher)->watch(watch_root(path)); !watched) {
+        if (!created) return std::unexpected("Failed to create watcher: " + created.error());
+        if (auto watched = (*created)->watch(watcher::watch_root(path)); !watched) {
           return std::unexpected("Failed to watch path: " + watched.error());
         }
-        slot = std::move(*watcher);
+        slot = std::move(*created);
         return {};
       });
   // The lock's only failure is an earlier holder having failed inside it.

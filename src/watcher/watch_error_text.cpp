@@ -4,7 +4,7 @@
 
 #include "platform/os_error.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 std::string watch_error_text(int error_number) {
   if (error_number == ENOSPC) {
@@ -15,4 +15,4 @@ std::string watch_error_text(int error_number) {
   return platform::os_error_text(error_number);
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

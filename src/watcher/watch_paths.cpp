@@ -2,7 +2,7 @@
 
 #include "platform/path_join.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 bool is_same_or_below(std::string_view path, std::string_view folder) {
   if (!path.starts_with(folder)) return false;
@@ -14,7 +14,7 @@ std::string rebase_path(std::string_view path, std::string_view from, std::strin
   std::string_view rest = path.substr(from.size());
   while (rest.starts_with('/')) rest.remove_prefix(1);
   if (rest.empty()) return std::string(to);
-  return platform::join_path(to, rest);
+  return platform::path_in_folder(to, rest);
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 
 // Whether `path` is `folder` itself or lies anywhere below it. "/a/bc" is not
@@ -14,4 +14,4 @@ bool is_same_or_below(std::string_view path, std::string_view folder);
 // below `to`.
 std::string rebase_path(std::string_view path, std::string_view from, std::string_view to);
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

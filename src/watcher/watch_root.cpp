@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 std::string watch_root(const std::string& path) {
   std::string root = path;
@@ -17,4 +17,4 @@ std::string watch_root(const std::string& path) {
   return root;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

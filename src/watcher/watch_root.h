@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 // The path the watcher reports below: `path` made absolute against the
 // current folder, without trailing separators, so that every reported path is
@@ -10,4 +10,4 @@ namespace lumeno {
 // resolving of "..", which could leave a linked folder).
 std::string watch_root(const std::string& path);
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -2,7 +2,7 @@
 
 #include "watcher/watch_paths.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 void WatchTable::set(int descriptor, std::string folder) {
   folders_.insert_or_assign(descriptor, std::move(folder));
@@ -37,4 +37,4 @@ std::vector<int> WatchTable::take_subtree(std::string_view folder) {
   return taken;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace lumeno {
+namespace lumeno::watcher {
 
 // The folder each inotify watch descriptor stands for. A folder keeps its
 // descriptor when it is renamed, so a rename has to move the path of every
@@ -27,4 +27,4 @@ class WatchTable {
   std::unordered_map<int, std::string> folders_;
 };
 
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -9,7 +9,7 @@ namespace lumeno {
 
 // The application's one folder watcher; empty until a folder is watched.
 struct WatcherState {
-  PoisoningMutex<std::unique_ptr<FolderWatcher>> watcher;
+  PoisoningMutex<std::unique_ptr<watcher::FolderWatcher>> watcher;
 };
 
 }  // namespace lumeno

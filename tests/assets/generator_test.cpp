@@ -30,13 +30,13 @@ std::vector<std::string> asset_paths_of(const std::vector<DistFile>& files) {
 TEST(DistListing, ListsRegularFilesAtAnyDepthIgnoringCaseInOrder) {
   const TempDir dist;
   std::filesystem::create_directories(dist.path() / "assets" / "fonts");
-  dist.write_file("index.html", "<p>home</p>");
-  dist.write_file("Zeta.txt", "z");
-  dist.write_file("beta.txt", "b");
-  dist.write_file("Alpha.txt", "a");
-  dist.write_file("assets/App.js", "1");
-  dist.write_file("assets/app.css", "2");
-  dist.write_file("assets/fonts/x.woff2", "3");
+  dist.write("index.html", "<p>home</p>");
+  dist.write("Zeta.txt", "z");
+  dist.write("beta.txt", "b");
+  dist.write("Alpha.txt", "a");
+  dist.write("assets/App.js", "1");
+  dist.write("assets/app.css", "2");
+  dist.write("assets/fonts/x.woff2", "3");
   // A link is not followed, whether to a file or a folder.
   std::filesystem::create_symlink(dist.path() / "beta.txt", dist.path() / "link.txt");
   std::filesystem::create_directory_symlink(dist.path() / "assets", dist.path() / "linked");
@@ -53,7 +53,7 @@ TEST(DistListing, RefusesNamesNoRequestCanReach) {
   for (const char* name : {"back\\slash.js", "latin1-\xE9.js"}) {
     SCOPED_TRACE(name);
     const TempDir dist;
-    dist.write_file(name, "1");
+    dist.write(name, "1");
     const auto files = list_dist_files(dist.path().string());
     ASSERT_FALSE(files);
     EXPECT_NE(files.error().find("can never be requested"), std::string::npos) << files.error();

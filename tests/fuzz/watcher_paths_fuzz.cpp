@@ -22,9 +22,9 @@
 
 namespace {
 
-using lumeno::is_same_or_below;
-using lumeno::platform::join_path;
-using lumeno::rebase_path;
+using lumeno::platform::path_in_folder;
+using lumeno::watcher::is_same_or_below;
+using lumeno::watcher::rebase_path;
 
 void require(bool holds) {
   if (!holds) __builtin_trap();
@@ -62,7 +62,7 @@ std::string entry_name(std::string_view raw, std::string_view suffix) {
 }
 
 // Every folder the table holds, by descriptor.
-std::map<int, std::string> snapshot(const lumeno::WatchTable& table, int next_descriptor) {
+std::map<int, std::string> snapshot(const lumeno::watcher::WatchTable& table, int next_descriptor) {
   std::map<int, std::string> folders;
   for (int descriptor = 0; descriptor < next_descriptor; ++descriptor) {
     if (const auto* folder = table.folder_of(descriptor)) folders.emplace(descriptor, *folder);
@@ -80,7 +80,7 @@ const std::string* pick(const std::map<int, std::string>& folders, std::uint32_t
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto records = lumeno::split_inotify_records({reinterpret_cast<const char*>(data), size});
+  const auto records = lumeno::watcher::split_inotify_records({reinterpret_cast<const char*>(data), size});
   require(records.size() * sizeof(inotify_event) <= size);
   for (const auto& record : records) {
     require(record.name.find('\0') == std::string::npos);
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Enough operations to build and reshape a small tree; more only slow the
   // run down, since every step is checked against the whole table.
   constexpr std::size_t kMostOperations = 48;
-  lumeno::WatchTable table;
+  lumeno::watcher::WatchTable table;
   int next_descriptor = 0;
   table.set(next_descriptor++, "/r");
   for (const auto& record : std::span(records).first(std::min(records.size(), kMostOperations))) {
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0: {  // a folder made below a watched one
         const std::string* parent = pick(before, record.cookie);
         const std::string folder =
-            join_path(parent ? *parent : "/r", entry_name(record.name, ""));
+            path_in_folder(parent ? *parent : "/r", entry_name(record.name, ""));
         require(below(folder, parent ? *parent : "/r"));
         table.set(next_descriptor++, folder);
         break;
@@ -115,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string* parent = pick(before, static_cast<std::uint32_t>(record.descriptor));
         if (from == nullptr || parent == nullptr) break;
         const std::string source = *from;
-        const std::string target = join_path(*parent, entry_name(record.name, "~"));
+        const std::string target = path_in_folder(*parent, entry_name(record.name, "~"));
         bool target_taken = below(target, source);
         for (const auto& [descriptor, folder] : before) {
           target_taken = target_taken || below(folder, target);

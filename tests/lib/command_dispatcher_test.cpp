@@ -7,7 +7,7 @@
 #include <latch>
 #include <stdexcept>
 
-#include "lib/app_commands.h"
+#include "app/app_command_rows.h"
 #include "lib/command_dispatcher.h"
 #include "support/recording_sinks.h"
 

@@ -14,7 +14,7 @@
 #include "lsp/lsp_test_support.h"
 #include "support/recording_sinks.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 using lsp_test::FakeServer;
@@ -203,4 +203,4 @@ TEST_F(LspDocumentsTest, ChangesArriveInTheOrderOfTheCalls) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::lsp

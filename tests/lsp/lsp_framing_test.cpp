@@ -13,7 +13,7 @@
 #include "commands/lsp/file_uri.h"
 #include "commands/lsp/lsp_framing.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 // Every message the input yields until the reader gives up.
@@ -168,4 +168,4 @@ TEST(LspFraming, FileUriEscapesAsTheFrontEndDoes) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -14,7 +14,7 @@
 #include "lsp/lsp_test_support.h"
 #include "support/recording_sinks.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 using lsp_test::eventually;
@@ -148,4 +148,4 @@ TEST_F(LspServerRealTest, ChktexFindingsArriveAsDiagnostics) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -22,7 +22,7 @@
 #include "lsp/lsp_test_support.h"
 #include "support/recording_sinks.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 using namespace std::chrono_literals;
@@ -281,4 +281,4 @@ TEST(LspRequestsTrace, MembersInTheirDebugForm) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -15,7 +15,7 @@
 #include "lsp/lsp_test_support.h"
 #include "support/recording_sinks.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 using namespace std::chrono_literals;
@@ -310,4 +310,4 @@ TEST_F(LspServerTest, DiagnosticsReachTheFrontEnd) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::lsp

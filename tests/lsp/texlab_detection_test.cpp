@@ -11,7 +11,7 @@
 #include "lsp/lsp_test_support.h"
 #include "support/recording_sinks.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 TEST(LspDetection, FirstExistingCandidateWins) {
@@ -111,4 +111,4 @@ TEST(LspDetection, RelativePathEntriesAreSkipped) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -23,7 +23,7 @@
 #include "support/stand_in_server.h"
 #include "support/test_archive.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 using lsp_test::TempDir;
@@ -345,4 +345,4 @@ TEST_F(TexlabDownloadTest, DetectionFindsTheDownloadAndTheServerRuns) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -58,7 +58,7 @@ struct StartFailure {
 
 TEST(StartProcess, ReportsWhyAProgramCouldNotStart) {
   TempDir folder;
-  const auto not_executable = folder.write_file("script.sh", "#!/bin/sh\necho hi\n");
+  const auto not_executable = folder.write("script.sh", "#!/bin/sh\necho hi\n");
   std::filesystem::permissions(not_executable, std::filesystem::perms::owner_read |
                                                    std::filesystem::perms::owner_write);
   ProcessSpec in_missing_folder = program("/bin/true");

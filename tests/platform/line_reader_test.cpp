@@ -31,7 +31,7 @@ struct LineCase {
 class LineReaderFile : public ::testing::Test {
  protected:
   std::vector<std::string> lines_of(const std::string& bytes) {
-    const auto file = folder_.write_file("input-" + std::to_string(files_++), bytes);
+    const auto file = folder_.write("input-" + std::to_string(files_++), bytes);
     UniqueFd stream(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
     EXPECT_TRUE(stream.valid());
     std::vector<std::string> lines;

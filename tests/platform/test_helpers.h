@@ -25,39 +25,12 @@ extern "C" {  // glibc 2.36's header lacks the C linkage block
 
 #include "platform/child_process.h"
 #include "platform/unique_fd.h"
+#include "support/temp_folder.h"
 
 namespace lumeno::platform::test {
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when the object goes away.
-class TempDir {
- public:
-  TempDir() {
-    static std::atomic<unsigned> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("lumeno-platform-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-             "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(path_);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  const std::filesystem::path& path() const { return path_; }
-
-  std::filesystem::path write_file(const std::string& name, std::string_view bytes) const {
-    const auto file = path_ / name;
-    std::ofstream out(file, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+// A folder of its own, removed with everything in it when the object goes away.
+using TempDir = testing::TempFolder;
 
 // A spec that runs `script` with /bin/sh; extra words become $0, $1, ...
 inline ProcessSpec shell(std::string script, std::vector<std::string> words = {}) {

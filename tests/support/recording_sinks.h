@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_states.h"
 #include "lib/app_handle.h"
 #include "lib/call_request.h"
 #include "lib/channel.h"
@@ -97,7 +98,7 @@ struct TestApp {
   // thread until destroyed) and the pool (tasks send on channels).
   RecordingEvents events;
   RecordingChannels channels;
-  ManagedStates states;
+  AppStates states;
   TaskPool tasks;
   AppHandle handle;
 };

@@ -73,7 +73,7 @@ TEST(CompilePipeline, TheAuxiliaryFileChoosesTheBibliographyTool) {
   for (const auto& item : cases) {
     SCOPED_TRACE(item.name);
     const std::string path = folder.text() + "/case" + std::to_string(index++) + ".aux";
-    if (item.content) folder.write(std::filesystem::path(path).filename(), *item.content);
+    if (item.content) folder.write(std::filesystem::path(path).filename().string(), *item.content);
     EXPECT_EQ(detect_bibliography_tool(path), item.tool);
   }
   EXPECT_EQ(detect_bibliography_tool(folder.text()), std::nullopt) << "a folder";
@@ -88,10 +88,7 @@ TEST(CompilePipeline, WholeOutputIsSplitIntoLines) {
   EXPECT_EQ(split_output_lines("x\ry\r"), Lines{"x\ry\r"});
 }
 
-TEST(CompilePipeline, ToolPathsAndFileArguments) {
-  EXPECT_EQ(join_path("/usr/bin", "pdflatex"), "/usr/bin/pdflatex");
-  EXPECT_EQ(join_path("/usr/bin/", "pdflatex"), "/usr/bin/pdflatex");
-  EXPECT_EQ(join_path("", "pdflatex"), "pdflatex");
+TEST(CompilePipeline, FileArguments) {
   EXPECT_EQ(file_argument("main.tex"), "main.tex");
   EXPECT_EQ(file_argument("-ini.tex"), "./-ini.tex");
   EXPECT_EQ(file_argument("&pdflatex"), "./&pdflatex");

@@ -25,41 +25,16 @@
 #include "lib/json.h"
 #include "platform/environment.h"
 #include "platform/process_output.h"
+#include "support/temp_folder.h"
 
 namespace lumeno::compile::test {
 
 using namespace std::chrono_literals;
 
-// A folder of its own under the system's temporary folder, removed with all
-// it holds when the object goes away.
-class ScratchFolder {
+// A temporary folder that also holds the tools' stand-in scripts.
+class ScratchFolder : public testing::TempFolder {
  public:
-  explicit ScratchFolder(std::string_view purpose = "compile") {
-    static std::atomic<unsigned> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("lumeno-" + std::string(purpose) + "-" + std::to_string(::getpid()) + "-" +
-             std::to_string(counter++) + "-" +
-             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(path_);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string text() const { return path_.string(); }
-
-  // Writes the file below the folder, making its parent folders.
-  std::filesystem::path write(const std::string& relative, std::string_view bytes) const {
-    const auto file = path_ / relative;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return file;
-  }
+  explicit ScratchFolder(std::string_view purpose = "compile") : TempFolder(purpose) {}
 
   // A script that runs under /bin/sh, made executable.
   std::filesystem::path write_script(const std::string& relative, std::string_view body) const {
@@ -68,9 +43,6 @@ class ScratchFolder {
                                  std::filesystem::perm_options::add);
     return file;
   }
-
- private:
-  std::filesystem::path path_;
 };
 
 // A progress channel that records every message and lets a test wait for one.

@@ -9,9 +9,9 @@
 #include "commands/compile/package_manager_preparation.h"
 #include "commands/compile/package_names.h"
 #include "commands/compile/package_resolution.h"
-#include "commands/compile/texlive_repository.h"
 #include "commands/compile/tlmgr_installation.h"
 #include "commands/compile/tlmgr_search_output.h"
+#include "commands/texlive/texlive_repository.h"
 #include "compile_test_support.h"
 
 namespace lumeno::compile {
@@ -20,6 +20,9 @@ namespace {
 using test::LocalTexLiveRepository;
 using test::ScratchFolder;
 using test::TlmgrHome;
+using texlive::configured_texlive_repository;
+using texlive::repository_for_release;
+using texlive::texlive_repository;
 
 TEST(PackageResolution, SearchOutputNamesThePackageOfTheFirstMatchingLine) {
   struct Case {

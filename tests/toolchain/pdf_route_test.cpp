@@ -9,7 +9,7 @@
 #include "commands/pdf/pdf_route.h"
 #include "texlive_test_support.h"
 
-namespace lumeno {
+namespace lumeno::pdf {
 namespace {
 
 using toolchain_test::Scratch;
@@ -113,4 +113,4 @@ TEST(PdfRouteAnswer, ServesTheFileOrTheFailureTextWithItsStatus) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::pdf

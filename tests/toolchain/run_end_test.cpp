@@ -20,7 +20,7 @@
 #include "commands/lsp/lsp_server.h"
 #include "commands/texlive/install_texlive.h"
 #include "commands/texlive/stop_install.h"
-#include "config/service_standin.h"
+#include "support/service_standin.h"
 #include "lib/run_end.h"
 #include "lsp/lsp_test_support.h"
 #include "support/recording_sinks.h"

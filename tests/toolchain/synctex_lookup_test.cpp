@@ -66,7 +66,7 @@ TEST(SynctexLocate, UsesTheGivenFolderElseTheDetectedOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto found = find_synctex(c.texlive_path, environment_with_path(scratch, c.path));
+    const auto found = synctex::find_synctex(c.texlive_path, environment_with_path(scratch, c.path));
     EXPECT_EQ(found ? *found : found.error(), c.expected);
   }
 }

@@ -14,7 +14,7 @@
 #include "commands/synctex/synctex_lookup.h"
 #include "commands/synctex/synctex_messages.h"
 
-namespace lumeno {
+namespace lumeno::synctex {
 namespace {
 
 const std::string kForwardNone = "synctex forward lookup failed — no results found. Output: ";
@@ -202,4 +202,4 @@ TEST(SynctexNumbers, WritesCoordinatesInTheShortestPlainForm) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::synctex

@@ -13,9 +13,10 @@
 #include "commands/texlive/texlive_candidates.h"
 #include "commands/texlive/texlive_commands.h"
 #include "commands/texlive/texlive_probe.h"
+#include "platform/file_status.h"
 #include "texlive_test_support.h"
 
-namespace lumeno {
+namespace lumeno::texlive {
 namespace {
 
 using toolchain_test::CommandCaller;
@@ -216,7 +217,7 @@ TEST(TexLiveDetectionProbe, ListsOnlyEnginesThatAreExecutableFiles) {
   EXPECT_EQ(list_engines(bin), (Strings{"pdflatex", "lualatex"}));
 
   std::filesystem::create_symlink(scratch / "nowhere", scratch / "dangling");
-  EXPECT_FALSE(is_program_file(scratch / "dangling"));
+  EXPECT_FALSE(platform::is_program_file(scratch / "dangling"));
 }
 
 TEST(TexLiveDetectionFirst, AcceptsTheFirstTexLiveFolderAndProbesNothingAfterIt) {
@@ -344,4 +345,4 @@ TEST(TexLiveDetectionCommands, AnswerTheRecordsAsJson) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::texlive

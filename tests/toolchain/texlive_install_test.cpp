@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,20 +27,12 @@
 #include "commands/texlive/stop_install.h"
 #include "platform/child_process.h"
 #include "support/recording_sinks.h"
+#include "support/temp_folder.h"
 
 namespace lumeno {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string unique_temp_folder(const std::string& stem) {
-  static std::atomic<unsigned> counter{0};
-  const auto path = fs::temp_directory_path() /
-                    (stem + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  fs::create_directories(path);
-  return path.string();
-}
 
 void write_file(const std::string& path, const std::string& text) {
   fs::create_directories(fs::path(path).parent_path());
@@ -83,7 +76,8 @@ struct InstallerBehaviour {
 class TexLiveInstallTest : public ::testing::Test {
  public:
   static void SetUpTestSuite() {
-    shared_ = unique_temp_folder("lumeno-tl-test-shared-");
+    shared_folder_ = std::make_unique<testing::TempFolder>("tl-test-shared");
+    shared_ = shared_folder_->text();
     gnupg_home_ = shared_ + "/gnupg";
     fs::create_directories(gnupg_home_);
     fs::permissions(gnupg_home_, fs::perms::owner_all, fs::perm_options::replace);
@@ -120,12 +114,11 @@ class TexLiveInstallTest : public ::testing::Test {
       mirror_ = nullptr;
     }
     (void)std::system(("GNUPGHOME='" + gnupg_home_ + "' gpgconf --kill gpg-agent").c_str());
-    std::error_code ignored;
-    fs::remove_all(shared_, ignored);
+    shared_folder_.reset();
   }
 
   void SetUp() override {
-    root_ = unique_temp_folder("lumeno-tl-test-");
+    root_ = root_folder_.text();
     home_ = root_ + "/home";
     temp_ = root_ + "/tmp";
     fs::create_directories(home_);
@@ -136,7 +129,6 @@ class TexLiveInstallTest : public ::testing::Test {
 
   void TearDown() override {
     std::error_code ignored;
-    fs::remove_all(root_, ignored);
     fs::remove_all(repository_folder(), ignored);
   }
 
@@ -265,12 +257,14 @@ class TexLiveInstallTest : public ::testing::Test {
 
   bool temp_folder_empty() const { return fs::is_empty(temp_); }
 
+  static inline std::unique_ptr<testing::TempFolder> shared_folder_;
   static inline std::string shared_;
   static inline std::string gnupg_home_;
   static inline std::string mirror_root_;
   static inline platform::StartedProcess* mirror_ = nullptr;
   static inline int port_ = 0;
 
+  testing::TempFolder root_folder_{"tl-test"};
   std::string root_;
   std::string home_;
   std::string temp_;
@@ -488,7 +482,8 @@ TEST_F(TexLiveInstallTest, WorkFolderIsCreatedExclusivelyAndPrivately) {
 // The key is part of the executable: a build installed anywhere has it, and
 // the setting replaces it.
 TEST(TexLiveSigningKey, BuiltInKeyUnlessTheSettingNamesAFile) {
-  const std::string work = unique_temp_folder("lumeno-tl-key-");
+  const testing::TempFolder work_folder("tl-key");
+  const std::string work = work_folder.text();
   platform::Environment environment;
   EXPECT_EQ(texlive::configured_signing_key(environment), "");
   environment.set("LUMENO_TEXLIVE_SIGNING_KEY", "");
@@ -512,7 +507,6 @@ TEST(TexLiveSigningKey, BuiltInKeyUnlessTheSettingNamesAFile) {
   const auto unwritable = texlive::signing_keyring("", work + "/missing");
   ASSERT_FALSE(unwritable);
   EXPECT_EQ(unwritable.error(), "Failed to write signing key: No such file or directory (os error 2)");
-  fs::remove_all(work);
 }
 
 }  // namespace

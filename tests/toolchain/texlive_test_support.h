@@ -19,32 +19,17 @@
 #include "lib/command_dispatcher.h"
 #include "platform/process_output.h"
 #include "support/recording_sinks.h"
+#include "support/temp_folder.h"
 
 namespace lumeno::toolchain_test {
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when the object goes away. Paths are plain strings, as the
-// commands receive them.
+// A temporary folder whose paths are plain strings, as the commands receive
+// them.
 class Scratch {
  public:
-  Scratch() {
-    static std::atomic<unsigned> counter{0};
-    path_ = (std::filesystem::temp_directory_path() /
-             ("lumeno-toolchain-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-              "-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
-                .string();
-    std::filesystem::create_directories(path_);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  ~Scratch() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return folder_.text(); }
   std::string operator/(std::string_view relative) const {
-    return path_ + "/" + std::string(relative);
+    return path() + "/" + std::string(relative);
   }
 
   std::string folder(std::string_view relative) const {
@@ -72,7 +57,7 @@ class Scratch {
   }
 
  private:
-  std::string path_;
+  testing::TempFolder folder_{"toolchain"};
 };
 
 // Compiles `main.tex` in `folder` with Debian's pdflatex, SyncTeX data on,

@@ -235,12 +235,12 @@ TEST(BibtexParseRead, FailsWithThePathAndTheSystemsText) {
   const std::vector<ReadCase> cases = {
       {"missing file", (folder.path() / "absent.bib").string(),
        "No such file or directory (os error 2)"},
-      {"a folder", folder.make_folder("folder.bib"), "Is a directory (os error 21)"},
+      {"a folder", folder.make_folder("folder.bib").string(), "Is a directory (os error 21)"},
       {"bytes of a single-byte code page",
-       folder.write("latin1.bib", "@book{k, author = {M\xFCller}}"),
+       folder.write("latin1.bib", "@book{k, author = {M\xFCller}}").string(),
        "stream did not contain valid UTF-8"},
       // The system would stop at the NUL and read some other file.
-      {"a NUL inside the path", folder.write("real.bib", "@misc{k}") + std::string("\0x", 2),
+      {"a NUL inside the path", folder.write("real.bib", "@misc{k}").string() + std::string("\0x", 2),
        "Invalid argument (os error 22)"},
   };
   for (const auto& c : cases) {

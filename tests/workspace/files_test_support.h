@@ -26,31 +26,17 @@
 #include <string>
 #include <string_view>
 
+#include "support/temp_folder.h"
+
 namespace lumeno::files_test {
 
-// A folder of its own under the system's temporary folder, removed with
-// everything in it when the object goes away. Paths are plain strings, as the
-// commands receive them.
+// A temporary folder whose paths are plain strings, as the commands receive
+// them.
 class ScratchFolder {
  public:
-  ScratchFolder() {
-    static std::atomic<unsigned> counter{0};
-    path_ = (std::filesystem::temp_directory_path() /
-             ("lumeno-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())))
-                .string();
-    std::filesystem::create_directories(path_);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return folder_.text(); }
   std::string operator/(std::string_view relative) const {
-    return path_ + "/" + std::string(relative);
+    return path() + "/" + std::string(relative);
   }
 
   // Writes a file, making the folders above it.
@@ -79,7 +65,7 @@ class ScratchFolder {
   // empty file `leaf` at the bottom; returns the leaf's path. Made one level at
   // a time: std::filesystem::create_directories refuses such depths.
   std::string make_nested(const std::string& name, int depth, const std::string& leaf) const {
-    std::string at = path_;
+    std::string at = path();
     for (int level = 0; level < depth; ++level) {
       at += "/" + name;
       if (::mkdir(at.c_str(), 0777) != 0 && errno != EEXIST) {
@@ -95,7 +81,7 @@ class ScratchFolder {
   // Names in the folder, the hidden ones included.
   std::set<std::string> names_in(std::string_view relative = "") const {
     std::set<std::string> names;
-    const std::string folder = relative.empty() ? path_ : *this / relative;
+    const std::string folder = relative.empty() ? path() : *this / relative;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       names.insert(entry.path().filename().string());
     }
@@ -103,7 +89,7 @@ class ScratchFolder {
   }
 
  private:
-  std::string path_;
+  testing::TempFolder folder_{"files"};
 };
 
 inline std::string contents_of(const std::string& file) {

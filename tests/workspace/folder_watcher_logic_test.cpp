@@ -18,7 +18,7 @@
 #include "watcher/watch_root.h"
 #include "watcher/watch_table.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 namespace {
 
 using namespace std::chrono_literals;
@@ -95,7 +95,7 @@ TEST(FolderWatcherPaths, JoiningAndContainment) {
                              {"/", "etc", "/etc"},
                              {"/p/q", ".lumeno", "/p/q/.lumeno"}}) {
     SCOPED_TRACE(folder + " + " + name);
-    EXPECT_EQ(platform::join_path(folder, name), joined);
+    EXPECT_EQ(platform::path_in_folder(folder, name), joined);
   }
 
   struct BelowCase {
@@ -201,4 +201,4 @@ TEST(FolderWatcherPaths, RootIsAbsoluteWithoutTrailingSeparators) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::watcher

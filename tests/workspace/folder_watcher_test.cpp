@@ -16,7 +16,7 @@
 #include "watcher/inotify_tree.h"
 #include "workspace/watch_test_helpers.h"
 
-namespace lumeno {
+namespace lumeno::watcher {
 namespace {
 
 namespace fs = std::filesystem;
@@ -260,4 +260,4 @@ TEST(FolderWatcher, QueueOverflowReportsTheRootAndWatchesWhatWasMissed) {
 }
 
 }  // namespace
-}  // namespace lumeno
+}  // namespace lumeno::watcher

@@ -85,7 +85,7 @@ TEST_F(WatchDirectory, AReplacedWatcherGoesSilent) {
 }
 
 TEST_F(WatchDirectory, FailuresLeaveNothingWatched) {
-  const auto file = project_.write_file("main.tex", "x");
+  const auto file = project_.write("main.tex", "x");
   struct FailureCase {
     std::string path;
     std::string message;
@@ -165,7 +165,7 @@ TEST_F(WatchDirectory, EachBatchBecomesOneEventAndFailuresNone) {
   for (const auto& test_case : cases) {
     SCOPED_TRACE(test_case.name);
     watch_test::WatchApp app;
-    on_watch_events(app.handle, test_case.batch);
+    watcher::on_watch_events(app.handle, test_case.batch);
     std::vector<std::string> payloads;
     for (const auto& event : app.events.events()) {
       EXPECT_EQ(event.name, "file-changed");

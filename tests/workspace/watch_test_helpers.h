@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/app_states.h"
 #include "lib/app_handle.h"
 #include "lib/events.h"
-#include "lib/managed_states.h"
 #include "lib/task_pool.h"
 #include "support/recording_sinks.h"
 
@@ -112,7 +112,7 @@ struct WatchApp {
   WatchEvents events;
   testing::RecordingChannels channels;
   TaskPool tasks;
-  ManagedStates states;
+  AppStates states;
   AppHandle handle{states, tasks, events, channels, platform::Environment{}};
 
   bool watching() {

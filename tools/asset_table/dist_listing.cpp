@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "commands/files/unicode_lowercase.h"
 #include "platform/folder_listing.h"
 #include "platform/os_error.h"
 #include "platform/path_join.h"
+#include "platform/unicode_lowercase.h"
 #include "platform/utf8.h"
 
 namespace lumeno::asset_tools {
@@ -36,7 +36,7 @@ std::expected<std::vector<DistFile>, std::string> list_dist_files(const std::str
     for (auto& entry : *entries) {
       const bool is_folder = entry.kind == platform::EntryKind::Folder;
       if (!is_folder && entry.kind != platform::EntryKind::RegularFile) continue;
-      std::string disk_path = platform::join_path(folder.disk_path, entry.name);
+      std::string disk_path = platform::path_in_folder(folder.disk_path, entry.name);
       if (!platform::is_valid_utf8(entry.name) || entry.name.find('\\') != std::string::npos) {
         return std::unexpected(disk_path + ": a file name that is not UTF-8 or holds a \"\\\" can never be requested");
       }
@@ -50,7 +50,7 @@ std::expected<std::vector<DistFile>, std::string> list_dist_files(const std::str
   }
   std::vector<std::pair<std::string, DistFile>> keyed;
   keyed.reserve(files.size());
-  for (auto& file : files) keyed.emplace_back(files::lowercase_utf8(file.asset_path), std::move(file));
+  for (auto& file : files) keyed.emplace_back(platform::lowercase_utf8(file.asset_path), std::move(file));
   std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
     return a.second.asset_path < b.second.asset_path;

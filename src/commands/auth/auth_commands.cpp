@@ -13,16 +13,16 @@ std::vector<CommandRow> auth_command_rows() {
       make_command(
           "verify_session",
           [](const std::string& token, AppHandle& app) {
-            return auth::verify_session(token, auth::service_endpoint(app.environment()));
+            return verify_session(token, auth::service_endpoint(app.environment()));
           },
           Arg<std::string>{"token"}, App{}),
       make_command(
           "poll_auth_token",
           [](const std::string& code, AppHandle& app) {
-            return auth::poll_auth_token(code, auth::service_endpoint(app.environment()));
+            return poll_auth_token(code, auth::service_endpoint(app.environment()));
           },
           Arg<std::string>{"code"}, App{}),
-      make_command("sign_out", &auth::sign_out, App{}),
+      make_command("sign_out", &sign_out, App{}),
   };
 }
 

@@ -3,10 +3,10 @@
 #include "commands/auth/service_request.h"
 #include "commands/auth/session_records.h"
 
-namespace lumeno::auth {
+namespace lumeno {
 
 std::expected<std::optional<std::string>, std::string> poll_auth_token(
-    const std::string& code, const ServiceEndpoint& endpoint) {
+    const std::string& code, const auth::ServiceEndpoint& endpoint) {
   auto response = platform::http_exchange(service_request(endpoint, poll_address(endpoint, code)));
   if (!response) {
     const auto& failure = response.error();
@@ -16,9 +16,9 @@ std::expected<std::optional<std::string>, std::string> poll_auth_token(
     return std::unexpected("Network error: " + failure.message);
   }
   // The status is not looked at: the body alone says whether there is a token.
-  auto poll = config::read_record_text<PollResponse>(response->body);
+  auto poll = config::read_record_text<auth::PollResponse>(response->body);
   if (!poll) return std::unexpected(std::string("Failed to parse poll response: error decoding response body"));
   return std::move(poll->token);
 }
 
-}  // namespace lumeno::auth
+}  // namespace lumeno

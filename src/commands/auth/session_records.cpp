@@ -1,12 +1,9 @@
 #include "commands/auth/session_records.h"
 
+#include "config/record_writer.h"
+
 namespace lumeno::auth {
 
-void to_json(RecordJson& json, const SessionUser& user) {
-  json = RecordJson::object();
-  json["name"] = user.name;
-  json["email"] = user.email;
-  json["image"] = user.image;
-}
+void to_json(RecordJson& json, const SessionUser& user) { config::write_record_fields(json, user); }
 
 }  // namespace lumeno::auth

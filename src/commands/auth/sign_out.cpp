@@ -5,13 +5,13 @@
 #include "config/app_config_file.h"
 #include "config/settings_state.h"
 
-namespace lumeno::auth {
+namespace lumeno {
 
 std::expected<void, std::string> sign_out(AppHandle& app) {
-  auto& settings = app.states().settings;
+  auto& settings = app.states().get<config::SettingsState>();
   // Held from the load to the save, so a save in between is not undone.
   std::lock_guard hold(settings.write_lock);
   return config::forget_account(config::app_config_path(app), settings.secrets);
 }
 
-}  // namespace lumeno::auth
+}  // namespace lumeno

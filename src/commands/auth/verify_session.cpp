@@ -6,7 +6,7 @@
 #include "commands/auth/status_text.h"
 #include "platform/utf8.h"
 
-namespace lumeno::auth {
+namespace lumeno {
 namespace {
 
 // A line break in a header value would end the header and let the rest pass
@@ -20,8 +20,8 @@ bool holds_control_character(const std::string& text) {
 
 }  // namespace
 
-std::expected<SessionUser, std::string> verify_session(const std::string& token,
-                                                       const ServiceEndpoint& endpoint) {
+std::expected<auth::SessionUser, std::string> verify_session(const std::string& token,
+                                                       const auth::ServiceEndpoint& endpoint) {
   if (holds_control_character(token)) {
     return std::unexpected(std::string(
         "Network error: the sign-in token holds a control character and cannot be sent"));
@@ -36,12 +36,13 @@ std::expected<SessionUser, std::string> verify_session(const std::string& token,
   }
   const std::string body = platform::to_valid_utf8(response->body);
   if (response->status < 200 || response->status > 299) {
-    return std::unexpected("Session invalid (status " + status_text(response->status) + "): " + body);
+    return std::unexpected("Session invalid (status " + auth::status_text(response->status) +
+                           "): " + body);
   }
-  auto session = config::read_record_text<SessionResponse>(body);
+  auto session = config::read_record_text<auth::SessionResponse>(body);
   if (!session) return std::unexpected("Failed to parse session: " + session.error());
   if (!session->user) return std::unexpected(std::string("No user in session response"));
   return std::move(*session->user);
 }
 
-}  // namespace lumeno::auth
+}  // namespace lumeno

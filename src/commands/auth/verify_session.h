@@ -6,10 +6,10 @@
 #include "commands/auth/service_endpoint.h"
 #include "commands/auth/session_records.h"
 
-namespace lumeno::auth {
+namespace lumeno {
 
 // Asks the service who owns the sign-in token; stores nothing.
-std::expected<SessionUser, std::string> verify_session(const std::string& token,
-                                                       const ServiceEndpoint& endpoint);
+std::expected<auth::SessionUser, std::string> verify_session(const std::string& token,
+                                                       const auth::ServiceEndpoint& endpoint);
 
-}  // namespace lumeno::auth
+}  // namespace lumeno

@@ -4,12 +4,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "commands/compile/child_environment.h"
 #include "commands/compile/compile_event.h"
 #include "commands/compile/output_lines.h"
-#include "commands/compile/pool_await.h"
 #include "commands/compile/paths.h"
+#include "lib/pool_await.h"
+#include "platform/child_environment.h"
 #include "platform/file_io.h"
+#include "platform/path_join.h"
 #include "platform/utf8.h"
 
 namespace lumeno::compile {
@@ -36,12 +37,12 @@ std::string read_stream(const platform::UniqueFd& stream) {
 platform::ProcessSpec tool_spec(const BibliographyCall& call,
                                 const platform::Environment& environment) {
   platform::ProcessSpec spec;
-  spec.program = join_path(call.bin_folder, call.tool);
+  spec.program = platform::path_in_folder_or_bare(call.bin_folder, call.tool);
   spec.arguments = {file_argument(call.stem)};
   spec.working_directory = call.build_folder;
   // A trailing ":" keeps kpathsea's default path after the project root, so
   // the styles of the installation are still found.
-  spec.environment = environment_for_child(environment);
+  spec.environment = platform::environment_for_child(environment);
   spec.environment.set("BIBINPUTS", call.project_root + ":");
   spec.environment.set("BSTINPUTS", call.project_root + ":");
   spec.stdin_mode = platform::StdinMode::Null;

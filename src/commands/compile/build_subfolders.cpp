@@ -32,7 +32,7 @@ std::vector<std::string> source_subfolders(const std::string& project_root) {
     pending.pop_back();
     const bool at_root = relative.empty();
     auto entries = platform::list_folder(
-        at_root ? project_root : platform::join_path(project_root, relative),
+        at_root ? project_root : platform::path_in_folder(project_root, relative),
         at_root ? platform::LinkAtPath::Follow : platform::LinkAtPath::Refuse);
     if (!entries) continue;
     bool holds_source = false;
@@ -51,7 +51,7 @@ std::vector<std::string> source_subfolders(const std::string& project_root) {
 void make_build_subfolders(const std::string& project_root, const std::string& build_folder) {
   for (const auto& folder : source_subfolders(project_root)) {
     std::error_code ignored;
-    std::filesystem::create_directories(platform::join_path(build_folder, folder), ignored);
+    std::filesystem::create_directories(platform::path_in_folder(build_folder, folder), ignored);
   }
 }
 

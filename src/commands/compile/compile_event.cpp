@@ -1,6 +1,7 @@
 #include "commands/compile/compile_event.h"
 
 #include "lib/json.h"
+#include "lib/progress_message.h"
 
 namespace lumeno::compile {
 namespace {
@@ -32,13 +33,11 @@ RecordJson tagged(const Error& event) {
 }  // namespace
 
 std::expected<std::string, std::string> compile_event_json(const CompileEvent& event) {
-  return std::visit([](const auto& variant) { return to_compact_json(tagged(variant)); }, event);
+  return progress_message_json([](const auto& kind) { return tagged(kind); }, event);
 }
 
 void send_compile_event(Channel& channel, const CompileEvent& event) {
-  auto text = compile_event_json(event);
-  if (!text) return;
-  (void)channel.send(std::move(*text));
+  send_progress_message(channel, compile_event_json(event));
 }
 
 }  // namespace lumeno::compile

@@ -6,10 +6,10 @@
 
 #include "commands/compile/compile_project.h"
 #include "commands/compile/engine_names.h"
-#include "commands/compile/texlive_repository.h"
-#include "commands/compile/paths.h"
 #include "commands/texlive/texlive_detection.h"
+#include "commands/texlive/texlive_repository.h"
 #include "platform/os_error.h"
+#include "platform/path_join.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
@@ -35,7 +35,7 @@ std::expected<void, std::string> compile_latex(const std::string& project_root,
   const auto generation = state.generation->advance(*state.engine_process).generation;
 
   const std::string build_folder =
-      compile::join_path(compile::join_path(project_root, ".lumeno"), "build");
+      platform::path_in_folder_or_bare(platform::path_in_folder_or_bare(project_root, ".lumeno"), "build");
   std::error_code error;
   std::filesystem::create_directories(build_folder, error);
   if (error) {
@@ -56,14 +56,14 @@ std::expected<void, std::string> compile_latex(const std::string& project_root,
   }
 
   compile::CompileRun run;
-  run.engine_program = compile::join_path(bin_folder, engine);
+  run.engine_program = platform::path_in_folder_or_bare(bin_folder, engine);
   run.project_root = project_root;
   run.build_folder = build_folder;
   run.main_file = main_file;
   run.stem = main_file_stem(main_file);
   run.bin_folder = std::move(bin_folder);
-  run.pdf_path = compile::join_path(build_folder, run.stem + ".pdf");
-  run.repository = compile::configured_texlive_repository(app.environment());
+  run.pdf_path = platform::path_in_folder_or_bare(build_folder, run.stem + ".pdf");
+  run.repository = texlive::configured_texlive_repository(app.environment());
   run.environment = app.environment();
   run.control = compile::RunControl{state.engine_process, state.generation, generation};
   run.channel = std::move(channel);

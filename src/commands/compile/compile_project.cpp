@@ -15,9 +15,9 @@
 #include "commands/compile/package_install.h"
 #include "commands/compile/package_manager_preparation.h"
 #include "commands/compile/package_resolution.h"
-#include "commands/compile/paths.h"
-#include "commands/compile/pool_await.h"
-#include "commands/compile/texlive_repository.h"
+#include "commands/texlive/texlive_repository.h"
+#include "lib/pool_await.h"
+#include "platform/path_join.h"
 #include "platform/utf8.h"
 
 namespace lumeno::compile {
@@ -51,7 +51,7 @@ class ProjectCompiler {
   explicit ProjectCompiler(CompileRun run)
       : run_(std::move(run)),
         packages_{.bin_folder = run_.bin_folder,
-                  .repository = run_.repository.value_or(std::string(kDefaultTexLiveRepository)),
+                  .repository = run_.repository.value_or(std::string(texlive::kDefaultTexLiveRepository)),
                   .environment = run_.environment,
                   .ending = run_.ending} {}
 
@@ -87,7 +87,7 @@ class ProjectCompiler {
   void succeed(const std::vector<std::string>& first_lines) {
     int passes = 1;
     bool rerun = asks_for_rerun(first_lines);
-    const auto aux_path = join_path(run_.build_folder, run_.stem + ".aux");
+    const auto aux_path = platform::path_in_folder_or_bare(run_.build_folder, run_.stem + ".aux");
     if (const auto tool = detect_bibliography_tool(aux_path)) {
       const BibliographyCall call{*tool, run_.bin_folder, run_.build_folder, run_.stem,
                                   run_.project_root};

@@ -2,18 +2,23 @@
 
 #include <memory>
 
-#include "commands/compile/build_generation.h"
 #include "lib/process_slot.h"
+#include "lib/run_generation.h"
 
 namespace lumeno {
+
+class TaskPool;
 
 // The process of the running build (its engine, or its BibTeX or Biber) and
 // the generation that says which run may still start one. Both are shared, so
 // that a build task keeps its share for its passes.
 struct CompileState {
   std::shared_ptr<ProcessSlot> engine_process = std::make_shared<ProcessSlot>();
-  std::shared_ptr<compile::BuildGeneration> generation =
-      std::make_shared<compile::BuildGeneration>();
+  std::shared_ptr<RunGeneration> generation =
+      std::make_shared<RunGeneration>();
+
+  // When the program ends: stops the running build.
+  void stop_for_exit(TaskPool& tasks);
 };
 
 }  // namespace lumeno

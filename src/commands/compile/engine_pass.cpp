@@ -3,10 +3,10 @@
 #include <future>
 #include <utility>
 
-#include "commands/compile/child_environment.h"
 #include "commands/compile/engine_output_reader.h"
-#include "commands/compile/pool_await.h"
 #include "commands/compile/paths.h"
+#include "lib/pool_await.h"
+#include "platform/child_environment.h"
 
 namespace lumeno::compile {
 namespace {
@@ -18,7 +18,7 @@ platform::ProcessSpec engine_spec(const EngineCall& call,
   spec.arguments = {"-interaction=nonstopmode", "-file-line-error", "-synctex=1",
                     "-output-directory=" + call.build_folder, engine_file_argument(call.main_file)};
   spec.working_directory = call.project_root;
-  spec.environment = environment_for_child(environment);
+  spec.environment = platform::environment_for_child(environment);
   spec.environment.set("max_print_line", "10000");
   spec.stdin_mode = platform::StdinMode::Inherit;
   return spec;

@@ -1,8 +1,8 @@
 #include "commands/compile/package_install.h"
 
-#include "commands/compile/child_environment.h"
 #include "commands/compile/package_names.h"
-#include "commands/compile/paths.h"
+#include "platform/child_environment.h"
+#include "platform/path_join.h"
 #include "platform/process_output.h"
 #include "platform/utf8.h"
 
@@ -36,11 +36,11 @@ std::expected<void, std::string> confirm_file_found(const PackageManagerSetup& s
                                                     const std::string& file,
                                                     const std::string& project_root) {
   platform::ProcessSpec spec;
-  spec.program = join_path(setup.bin_folder, "kpsewhich");
+  spec.program = platform::path_in_folder_or_bare(setup.bin_folder, "kpsewhich");
   // "--" ends the options: a name from the log may begin with "-".
   spec.arguments = {"--", file};
   spec.working_directory = project_root;
-  spec.environment = environment_for_child(setup.environment);
+  spec.environment = platform::environment_for_child(setup.environment);
   spec.stdin_mode = platform::StdinMode::Null;
   const auto output = platform::run_to_end(spec, kKpsewhichLimit);
   if (!output) return std::unexpected("Failed to run kpsewhich: " + output.error());

@@ -2,18 +2,19 @@
 
 #include <utility>
 
-#include "commands/compile/texlive_repository.h"
 #include "commands/compile/tlmgr_installation.h"
 #include "commands/compile/user_tree.h"
+#include "commands/texlive/texlive_repository.h"
 
 namespace lumeno::compile {
 
 PackageManagerSetup prepare_package_manager(PackageManagerSetup setup,
                                             const std::optional<std::string>& configured) {
   const auto installation = probe_tlmgr_installation(setup);
-  setup.repository = configured ? *configured
-                                : repository_for_release(installation ? installation->release
-                                                                      : std::nullopt);
+  setup.repository =
+      configured ? *configured
+                 : texlive::repository_for_release(installation ? installation->release
+                                                                : std::nullopt);
   // An installation tlmgr does not name is left to tlmgr's own choice.
   setup.user_mode = installation && !installation->root.empty() &&
                     !installation_accepts_packages(installation->root);

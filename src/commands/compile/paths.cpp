@@ -2,13 +2,6 @@
 
 namespace lumeno::compile {
 
-std::string join_path(std::string_view parent, std::string_view name) {
-  std::string path(parent);
-  if (!path.empty() && !path.ends_with('/')) path += '/';
-  path += name;
-  return path;
-}
-
 namespace {
 
 bool needs_dot_slash(std::string_view file) {

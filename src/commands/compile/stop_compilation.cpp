@@ -10,4 +10,6 @@ std::expected<void, std::string> stop_compilation(CompileState& state) {
   return {};
 }
 
+void CompileState::stop_for_exit(TaskPool&) { (void)stop_compilation(*this); }
+
 }  // namespace lumeno

@@ -1,12 +1,11 @@
 #include "commands/compile/tlmgr_installation.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 
-#include "commands/compile/paths.h"
 #include "commands/compile/output_lines.h"
+#include "platform/file_status.h"
+#include "platform/path_join.h"
 #include "platform/process_output.h"
 #include "platform/utf8.h"
 
@@ -33,8 +32,6 @@ std::optional<int> release_of(std::string_view line) {
   return std::stoi(std::string(year));
 }
 
-bool may_write(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
-
 }  // namespace
 
 TlmgrInstallation parse_tlmgr_version(std::string_view output) {
@@ -58,8 +55,8 @@ std::optional<TlmgrInstallation> probe_tlmgr_installation(const PackageManagerSe
 }
 
 bool installation_accepts_packages(const std::string& root) {
-  const auto database_folder = join_path(root, "tlpkg");
-  return may_write(database_folder) && may_write(join_path(database_folder, "texlive.tlpdb"));
+  const auto database_folder = platform::path_in_folder_or_bare(root, "tlpkg");
+  return platform::may_write(database_folder) && platform::may_write(platform::path_in_folder_or_bare(database_folder, "texlive.tlpdb"));
 }
 
 }  // namespace lumeno::compile

@@ -5,9 +5,9 @@
 #include <optional>
 #include <system_error>
 
-#include "commands/compile/child_environment.h"
 #include "commands/compile/package_install.h"
-#include "commands/compile/paths.h"
+#include "platform/child_environment.h"
+#include "platform/path_join.h"
 #include "platform/process_output.h"
 #include "platform/utf8.h"
 
@@ -19,9 +19,9 @@ constexpr std::chrono::minutes kInitLimit{2};
 
 std::optional<std::string> user_tree_folder(const PackageManagerSetup& setup) {
   platform::ProcessSpec spec;
-  spec.program = join_path(setup.bin_folder, "kpsewhich");
+  spec.program = platform::path_in_folder_or_bare(setup.bin_folder, "kpsewhich");
   spec.arguments = {"-var-value=TEXMFHOME"};
-  spec.environment = environment_for_child(setup.environment);
+  spec.environment = platform::environment_for_child(setup.environment);
   spec.stdin_mode = platform::StdinMode::Null;
   auto output = platform::run_to_end(spec, kKpsewhichLimit);
   if (!output || output->timed_out || !output->status.success()) return std::nullopt;
@@ -33,7 +33,7 @@ std::optional<std::string> user_tree_folder(const PackageManagerSetup& setup) {
 
 bool has_package_database(const std::string& tree) {
   std::error_code error;
-  return std::filesystem::exists(join_path(tree, "tlpkg/texlive.tlpdb"), error);
+  return std::filesystem::exists(platform::path_in_folder_or_bare(tree, "tlpkg/texlive.tlpdb"), error);
 }
 
 }  // namespace

@@ -1,16 +1,14 @@
 #include "commands/files/delete_entry.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <string_view>
 #include <vector>
 
-#include "commands/files/directory_listing.h"
-#include "commands/files/path_text.h"
-#include "commands/files/remove_tree.h"
+#include "platform/file_io.h"
+#include "platform/file_status.h"
 #include "platform/os_error.h"
+#include "platform/path_text.h"
+#include "platform/remove_tree.h"
 
 namespace lumeno {
 namespace {
@@ -49,19 +47,15 @@ std::string resolved_by_text(const std::string& path) {
 }
 
 std::expected<void, int> remove_folder_or_link_to_one(const std::string& path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
-    if (::unlink(path.c_str()) != 0) return std::unexpected(errno);
-    return {};
-  }
-  return files::remove_tree(path);
+  if (platform::is_link(path)) return platform::remove_file(path);
+  return platform::remove_tree(path);
 }
 
 }  // namespace
 
 std::expected<void, std::string> delete_entry(const std::string& path) {
   const std::string entry = resolved_by_text(path);
-  if (files::names_folder(entry)) {
+  if (platform::is_folder(entry)) {
     if (auto removed = remove_folder_or_link_to_one(entry); !removed) {
       return std::unexpected("Failed to delete directory " + path + ": " +
                              platform::os_error_text(removed.error()));
@@ -72,8 +66,8 @@ std::expected<void, std::string> delete_entry(const std::string& path) {
     return std::unexpected("Failed to delete file " + path + ": " +
                            platform::os_error_text(error_number));
   };
-  if (files::holds_nul(path)) return failed(EINVAL);
-  if (::unlink(entry.c_str()) != 0) return failed(errno);
+  if (platform::holds_nul(path)) return failed(EINVAL);
+  if (auto removed = platform::remove_file(entry); !removed) return failed(removed.error());
   return {};
 }
 

@@ -1,11 +1,11 @@
 #include "commands/files/entry_order.h"
 
-#include "commands/files/unicode_lowercase.h"
+#include "platform/unicode_lowercase.h"
 
 namespace lumeno::files {
 
 EntrySortKey sort_key_of(bool is_dir, std::string_view utf8_name) {
-  return EntrySortKey{is_dir, lowercase_utf8(utf8_name)};
+  return EntrySortKey{is_dir, platform::lowercase_utf8(utf8_name)};
 }
 
 bool compare_entries(const EntrySortKey& a, const EntrySortKey& b) {

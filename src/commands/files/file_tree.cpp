@@ -39,7 +39,7 @@ std::vector<Candidate> shown_entries(const std::string& disk_path, const std::st
     const bool is_dir = item.kind == platform::EntryKind::Folder;
     std::string name = platform::to_valid_utf8(item.name);
     EntrySortKey key = sort_key_of(is_dir, name);
-    std::string path = platform::join_path(path_text, name);
+    std::string path = platform::path_in_folder(path_text, name);
     shown.push_back(Candidate{
         std::move(item.name),
         FileEntry{std::move(name), std::move(path), is_dir,
@@ -72,7 +72,7 @@ std::vector<FileEntry> build_file_tree(const std::string& path) {
     // The listing is complete before pointers into it are taken, so they stay valid.
     for (std::size_t i = shown.size(); i-- > 0;) {
       if (!listing[i].is_dir) continue;
-      pending.push_back(PendingFolder{platform::join_path(folder.disk_path, shown[i].disk_name),
+      pending.push_back(PendingFolder{platform::path_in_folder(folder.disk_path, shown[i].disk_name),
                                       listing[i].path, &*listing[i].children});
     }
   }

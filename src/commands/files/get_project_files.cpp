@@ -2,12 +2,13 @@
 
 #include "commands/files/directory_listing.h"
 #include "commands/files/project_walk.h"
+#include "platform/file_status.h"
 
 namespace lumeno {
 
 std::expected<std::vector<std::string>, std::string> get_project_files(
     const std::string& project_root) {
-  if (!files::names_folder(project_root)) {
+  if (!platform::is_folder(project_root)) {
     return std::unexpected("Not a directory: " + project_root);
   }
   std::vector<std::string> files;

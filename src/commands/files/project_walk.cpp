@@ -40,13 +40,13 @@ void walk_project_files(
     const platform::FolderEntry& entry = folder.entries[folder.next++];
     if (entry.kind == platform::EntryKind::RegularFile) {
       if (!entry.name.starts_with('.')) {
-        on_file(entry.name, platform::join_path(folder.path_text, platform::to_valid_utf8(entry.name)));
+        on_file(entry.name, platform::path_in_folder(folder.path_text, platform::to_valid_utf8(entry.name)));
       }
       continue;
     }
     if (entry.kind != platform::EntryKind::Folder || !enter_folder(entry.name)) continue;
-    std::string disk_path = platform::join_path(folder.disk_path, entry.name);
-    std::string path_text = platform::join_path(folder.path_text, platform::to_valid_utf8(entry.name));
+    std::string disk_path = platform::path_in_folder(folder.disk_path, entry.name);
+    std::string path_text = platform::path_in_folder(folder.path_text, platform::to_valid_utf8(entry.name));
     // `folder` and `entry` are not used past this point: the push may move them.
     if (auto entries = platform::list_folder(disk_path, platform::LinkAtPath::Refuse)) {
       stack.push_back(OpenFolder{std::move(disk_path), std::move(path_text), std::move(*entries)});

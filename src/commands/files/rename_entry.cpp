@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "commands/files/path_text.h"
 #include "platform/os_error.h"
+#include "platform/path_text.h"
 
 namespace lumeno {
 
@@ -13,7 +13,7 @@ std::expected<void, std::string> rename_entry(const std::string& old_path,
   const auto failed = [&](const std::string& reason) {
     return std::unexpected("Failed to rename " + old_path + " to " + new_path + ": " + reason);
   };
-  if (files::holds_nul(old_path) || files::holds_nul(new_path)) {
+  if (platform::holds_nul(old_path) || platform::holds_nul(new_path)) {
     return failed(platform::os_error_text(EINVAL));
   }
   if (std::rename(old_path.c_str(), new_path.c_str()) != 0) {

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "commands/files/path_text.h"
+#include "platform/path_text.h"
 #include "platform/regular_file.h"
 #include "platform/replace_file.h"
 
@@ -12,7 +12,7 @@ std::expected<void, std::string> write_file(const std::string& path, const std::
   const auto failed = [&](int error_code) {
     return std::unexpected("Failed to write " + path + ": " + platform::file_error_text(error_code));
   };
-  if (files::holds_nul(path)) return failed(EINVAL);
+  if (platform::holds_nul(path)) return failed(EINVAL);
   if (auto replaced = platform::replace_file(path, content); !replaced) {
     return failed(replaced.error());
   }

@@ -8,7 +8,7 @@
 
 #include "platform/pipe_io.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 ByteSource stream_byte_source(const platform::UniqueFd& stream) {
   return [&stream](std::span<char> into) { return platform::read_some(stream, into); };
@@ -73,4 +73,4 @@ std::optional<std::string> BufferedByteReader::read_exact(std::size_t count) {
   return bytes;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

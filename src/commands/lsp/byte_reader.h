@@ -10,7 +10,7 @@
 
 #include "platform/unique_fd.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // Where a BufferedByteReader gets its bytes: fills the front of the span and
 // returns how many it put there (0 at the end of the input), or the read's
@@ -56,4 +56,4 @@ class BufferedByteReader {
   std::size_t end_ = 0;
 };
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

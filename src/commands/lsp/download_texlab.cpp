@@ -5,7 +5,6 @@
 #include <system_error>
 #include <utility>
 
-#include "commands/lsp/staged_program.h"
 #include "commands/lsp/texlab_archive.h"
 #include "commands/lsp/texlab_detection.h"
 #include "commands/lsp/texlab_download_event.h"
@@ -14,9 +13,21 @@
 #include "platform/http_client.h"
 #include "platform/os_error.h"
 #include "platform/sha256.h"
+#include "platform/staged_program.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
+
+using lsp::ProgramWriter;
+using lsp::TexlabDownloadEvent;
+using lsp::TexlabFinished;
+using lsp::TexlabProgress;
+using lsp::extract_texlab;
+using lsp::find_texlab_asset;
+using lsp::kTexlabAssetName;
+using lsp::kTexlabReleasePath;
+using lsp::send_texlab_event;
+
 namespace {
 
 std::string release_api_base(const AppHandle& app) {
@@ -52,18 +63,18 @@ std::expected<std::string, std::string> fetch(const platform::HttpRequest& reque
 }
 
 void report(Channel& channel, TexlabDownloadEvent event) {
-  (void)send_texlab_event(channel, event);
+  send_texlab_event(channel, event);
 }
 
 std::expected<void, std::string> install_texlab(std::string_view archive,
                                                 const std::filesystem::path& bin,
                                                 const TexlabDownloadLimits& limits) {
-  auto lock = FolderWriteLock::acquire(bin);
+  auto lock = platform::FolderWriteLock::acquire(bin);
   if (!lock) return std::unexpected("Failed to create file: " + lock.error());
-  std::optional<StagedProgram> staged;
+  std::optional<platform::StagedProgram> staged;
   const ProgramWriter writer{
       [&]() -> std::expected<void, std::string> {
-        auto created = StagedProgram::create(bin);
+        auto created = platform::StagedProgram::create(bin, ".texlab-download-");
         if (!created) return std::unexpected("Failed to create file: " + created.error());
         staged.emplace(std::move(*created));
         return {};

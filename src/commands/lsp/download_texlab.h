@@ -19,7 +19,7 @@ inline constexpr const char* kDefaultReleaseApi = "https://api.github.com";
 struct TexlabDownloadLimits {
   std::size_t release_info_bytes = 8 * 1024 * 1024;
   std::size_t archive_bytes = 256 * 1024 * 1024;
-  ExtractLimits extract;
+  lsp::ExtractLimits extract;
 };
 
 // download_texlab: fetches the latest release's Linux build from the release

@@ -1,6 +1,6 @@
 #include "commands/lsp/file_uri.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 std::string path_to_file_uri(std::string_view path) {
   std::string normalized(path);
@@ -26,4 +26,4 @@ std::string path_to_file_uri(std::string_view path) {
   return (escaped.starts_with('/') ? "file://" : "file:///") + escaped;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

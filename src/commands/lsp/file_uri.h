@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // The file URI the language server is given for a path: backslashes become
 // "/", an upper-case drive letter is lowered, and "%", space, "#" and "?" are
@@ -11,4 +11,4 @@ namespace lumeno {
 // the same steps, so one file has one URI on both sides.
 std::string path_to_file_uri(std::string_view path);
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -6,6 +6,12 @@
 #include "commands/lsp/lsp_requests.h"
 
 namespace lumeno {
+
+using lsp::OutboxPlace;
+using lsp::lsp_notify_at;
+using lsp::lsp_request_at;
+using lsp::reserve_input_place;
+
 namespace {
 
 // The server's place for this call, taken while the ready flag is held, so

@@ -7,7 +7,7 @@
 #include "lib/json_nesting.h"
 #include "platform/utf8.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 constexpr std::string_view kContentLengthPrefix = "Content-Length: ";
@@ -119,4 +119,4 @@ std::optional<Json> read_lsp_message(BufferedByteReader& reader, std::size_t max
   }
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

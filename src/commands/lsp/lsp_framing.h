@@ -8,7 +8,7 @@
 #include "commands/lsp/byte_reader.h"
 #include "lib/json.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // The largest body a frame may announce. texlab's messages are far smaller;
 // a larger announcement is treated like any other unreadable frame, before
@@ -35,4 +35,4 @@ std::optional<Json> read_lsp_message(BufferedByteReader& reader,
                                      std::size_t max_content_length = kMaxLspContentLength,
                                      const RefusedMessageHandler& on_refused = {});
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -11,7 +11,7 @@
 
 #include "platform/pipe_io.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 using WriteOutcome = std::expected<void, std::string>;
 
@@ -134,4 +134,4 @@ void LspOutbox::close() {
   queue_->changed.notify_all();
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

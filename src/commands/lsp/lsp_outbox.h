@@ -7,7 +7,7 @@
 
 #include "platform/unique_fd.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 struct OutboxQueue;
 struct OutboxEntry;
@@ -64,4 +64,4 @@ class LspOutbox {
   std::shared_ptr<OutboxQueue> queue_;
 };
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -6,7 +6,7 @@
 
 #include "commands/lsp/lsp_framing.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 Json request_message(std::uint64_t id, std::string_view method, Json params) {
@@ -114,4 +114,4 @@ std::expected<void, std::string> lsp_notify_at(std::expected<OutboxPlace, std::s
   return std::move(*place).send(frame_lsp_message(notification_message(method, std::move(params))));
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -10,7 +10,7 @@
 #include "commands/lsp/lsp_state.h"
 #include "lib/json.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // Everything said to the server goes through here. Failure texts, passed on
 // unchanged by every caller: "LSP not running" (no server input),
@@ -47,4 +47,4 @@ std::expected<void, std::string> lsp_notify_at(std::expected<OutboxPlace, std::s
                                                std::string_view method,
                                                Json params);
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -10,7 +10,7 @@
 #include "lib/debug_text.h"
 #include "platform/line_reader.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 constexpr std::string_view kDiagnosticsMethod = "textDocument/publishDiagnostics";
@@ -115,4 +115,4 @@ void log_texlab_stderr(platform::UniqueFd errors) {
   platform::read_lines(errors, [](std::string line) { lsp_trace("[LSP stderr] " + line); });
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

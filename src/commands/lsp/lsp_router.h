@@ -10,7 +10,7 @@
 #include "lib/json.h"
 #include "platform/unique_fd.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // What a waiting request gets for a reply message: {"__lsp_error": error}
 // when the message has a member "error" (null included), else its "result",
@@ -39,4 +39,4 @@ void route_texlab_messages(platform::UniqueFd output, std::shared_ptr<PendingReq
 // replaced, so the server's writes never stall on a reader that gave up.
 void log_texlab_stderr(platform::UniqueFd errors);
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -1,7 +1,5 @@
 #include "commands/lsp/lsp_server.h"
 
-#include <unistd.h>
-
 #include <future>
 #include <string_view>
 #include <system_error>
@@ -14,10 +12,24 @@
 #include "commands/lsp/lsp_router.h"
 #include "commands/lsp/lsp_trace.h"
 #include "commands/lsp/running_server.h"
+#include "lib/task_pool.h"
 #include "platform/child_process.h"
+#include "platform/running_executable.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
+
+using lsp::LspOutbox;
+using lsp::end_server;
+using lsp::log_texlab_stderr;
+using lsp::lsp_notify;
+using lsp::lsp_notify_at;
+using lsp::lsp_request;
+using lsp::lsp_request_at;
+using lsp::lsp_trace;
+using lsp::path_to_file_uri;
+using lsp::route_texlab_messages;
+
 namespace {
 
 Json initialize_params(const std::string& root_uri) {
@@ -32,7 +44,7 @@ Json initialize_params(const std::string& root_uri) {
       {"synchronization", {{"didSave", true}}},
   };
   return Json{{"capabilities", {{"textDocument", std::move(text_document)}}},
-              {"processId", ::getpid()},
+              {"processId", platform::running_process_id()},
               {"rootUri", root_uri}};
 }
 
@@ -182,6 +194,24 @@ std::expected<void, std::string> lsp_stop(LspState& state, const LspLimits& limi
   clear_session(state);
   if (auto server = std::exchange(slot->server, std::nullopt)) end_server(*server, limits.server_end);
   return {};
+}
+
+namespace {
+
+// A server that does not answer its shutdown at once is killed: nothing will
+// read its answers any more.
+LspLimits closing_lsp_limits() {
+  LspLimits limits;
+  limits.request = std::chrono::milliseconds(300);
+  limits.write = std::chrono::milliseconds(300);
+  limits.server_end = std::chrono::milliseconds(500);
+  return limits;
+}
+
+}  // namespace
+
+void LspState::stop_for_exit(TaskPool& tasks) {
+  tasks.spawn([this] { (void)lsp_stop(*this, closing_lsp_limits()); });
 }
 
 }  // namespace lumeno

@@ -3,7 +3,7 @@
 namespace lumeno {
 
 LspState::LspState()
-    : texlab_stdin(std::make_shared<FairLocked<std::shared_ptr<LspOutbox>>>()),
+    : texlab_stdin(std::make_shared<FairLocked<std::shared_ptr<lsp::LspOutbox>>>()),
       pending_requests(std::make_shared<PendingRequests>()) {}
 
 LspState::~LspState() {

@@ -14,6 +14,8 @@
 
 namespace lumeno {
 
+class TaskPool;
+
 // Requests that wait for their reply, by request id. The same map serves the
 // router of every server started during the run. Held only for one insert,
 // removal or clear (and the hand-over of one reply), never across a wait.
@@ -50,8 +52,13 @@ struct LspState {
   // Ends a server still running when the program ends.
   ~LspState();
 
+  // When the program ends: stops the server with short waits, as a task of
+  // `tasks`, so that a stop that waits on a start still in progress counts
+  // against the time the pool is given like any other task.
+  void stop_for_exit(TaskPool& tasks);
+
   // The ordered queue to the server's standard input; null when none runs.
-  std::shared_ptr<FairLocked<std::shared_ptr<LspOutbox>>> texlab_stdin;
+  std::shared_ptr<FairLocked<std::shared_ptr<lsp::LspOutbox>>> texlab_stdin;
   std::shared_ptr<PendingRequests> pending_requests;
   FairLocked<ServerSlot> texlab_process;
   // Raised per request and never reset, so ids stay unique across restarts.

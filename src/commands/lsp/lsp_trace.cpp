@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 void lsp_trace(std::string_view line) {
   std::string text(line);
@@ -11,4 +11,4 @@ void lsp_trace(std::string_view line) {
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

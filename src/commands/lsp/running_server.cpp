@@ -1,6 +1,6 @@
 #include "commands/lsp/running_server.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 void end_server(RunningServer& server, std::chrono::milliseconds limit) {
   if (server.process) {
@@ -10,4 +10,4 @@ void end_server(RunningServer& server, std::chrono::milliseconds limit) {
   if (server.router_ended.valid()) server.router_ended.wait_for(limit);
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

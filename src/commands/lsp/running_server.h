@@ -4,7 +4,7 @@
 
 #include "commands/lsp/lsp_state.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // Kills the server (its process group with it) and waits, each within
 // `limit`, for the process to end and for its router to read the end of its
@@ -12,4 +12,4 @@ namespace lumeno {
 // background, and the router ends as soon as its stream closes.
 void end_server(RunningServer& server, std::chrono::milliseconds limit);
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -7,7 +7,7 @@
 
 #include "commands/lsp/texlab_detection.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 struct ArchiveDeleter {
@@ -105,4 +105,4 @@ std::expected<void, std::string> extract_texlab(std::string_view archive_bytes,
   return std::unexpected(std::string("Failed to extract: the archive holds no file named texlab"));
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

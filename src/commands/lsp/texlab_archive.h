@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // Where the unpacked program goes.
 struct ProgramWriter {
@@ -38,4 +38,4 @@ std::expected<void, std::string> extract_texlab(std::string_view archive,
                                                 const ExtractLimits& limits,
                                                 const ProgramWriter& writer);
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -1,36 +1,31 @@
 #include "commands/lsp/texlab_download_event.h"
 
 #include "lib/json.h"
+#include "lib/progress_message.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
-RecordJson record_of(const TexlabDownloadEvent& event) {
-  struct Writer {
-    RecordJson operator()(const TexlabProgress& progress) const {
-      return RecordJson{{"type", "Progress"}, {"message", progress.message}};
-    }
-    RecordJson operator()(const TexlabFinished& finished) const {
-      return RecordJson{{"type", "Finished"}, {"path", finished.path}};
-    }
-    RecordJson operator()(const TexlabError& error) const {
-      return RecordJson{{"type", "Error"}, {"message", error.message}};
-    }
-  };
-  return std::visit(Writer{}, event);
+RecordJson tagged(const TexlabProgress& event) {
+  return {{"type", "Progress"}, {"message", event.message}};
+}
+
+RecordJson tagged(const TexlabFinished& event) {
+  return {{"type", "Finished"}, {"path", event.path}};
+}
+
+RecordJson tagged(const TexlabError& event) {
+  return {{"type", "Error"}, {"message", event.message}};
 }
 
 }  // namespace
 
 std::expected<std::string, std::string> texlab_event_json(const TexlabDownloadEvent& event) {
-  return to_compact_json(record_of(event));
+  return progress_message_json([](const auto& kind) { return tagged(kind); }, event);
 }
 
-std::expected<void, std::string> send_texlab_event(Channel& channel,
-                                                   const TexlabDownloadEvent& event) {
-  auto text = texlab_event_json(event);
-  if (!text) return std::unexpected(std::move(text.error()));
-  return channel.send(std::move(*text));
+void send_texlab_event(Channel& channel, const TexlabDownloadEvent& event) {
+  send_progress_message(channel, texlab_event_json(event));
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -6,7 +6,7 @@
 
 #include "lib/channel.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // The messages of one texlab download on its progress channel, each one
 // compact JSON object: "type" with the variant's name first, then its field.
@@ -28,9 +28,8 @@ using TexlabDownloadEvent = std::variant<TexlabProgress, TexlabFinished, TexlabE
 // {"type":"Error","message":...}. Fails with the JSON writer's message.
 std::expected<std::string, std::string> texlab_event_json(const TexlabDownloadEvent& event);
 
-// Writes the event and hands it to the channel; the failure of either is
-// returned, and a download ignores it: a lost progress message never stops it.
-std::expected<void, std::string> send_texlab_event(Channel& channel,
-                                                   const TexlabDownloadEvent& event);
+// Hands the message to the channel. A message that cannot be written or
+// delivered is dropped: a lost progress message never stops the download.
+void send_texlab_event(Channel& channel, const TexlabDownloadEvent& event);
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -2,7 +2,7 @@
 
 #include "lib/json_nesting.h"
 
-namespace lumeno {
+namespace lumeno::lsp {
 namespace {
 
 // "sha256:" and 64 hex digits, lowered; other algorithms cannot be checked.
@@ -43,4 +43,4 @@ std::expected<TexlabAsset, std::string> find_texlab_asset(std::string_view relea
   return std::unexpected(not_found);
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

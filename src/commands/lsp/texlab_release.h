@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeno {
+namespace lumeno::lsp {
 
 // The release asset downloaded: the Linux build, a gzip-compressed tar.
 inline constexpr std::string_view kTexlabAssetName = "texlab-x86_64-linux.tar.gz";
@@ -24,4 +24,4 @@ struct TexlabAsset {
 // "Asset {name} not found in release".
 std::expected<TexlabAsset, std::string> find_texlab_asset(std::string_view release_json);
 
-}  // namespace lumeno
+}  // namespace lumeno::lsp

@@ -5,7 +5,7 @@
 #include "assets/request_path.h"
 #include "commands/pdf/read_pdf_file.h"
 
-namespace lumeno {
+namespace lumeno::pdf {
 namespace {
 
 constexpr std::string_view kTextType = "text/plain; charset=utf-8";
@@ -73,4 +73,4 @@ PdfRouteAnswer answer_pdf_request(std::string_view query) {
   return {200, "application/pdf", std::move(*bytes)};
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::pdf

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lumeno {
+namespace lumeno::pdf {
 
 // The app's own scheme serves a PDF from disk at
 //   lumeno-app://localhost/__pdf?path=<percent-encoded absolute path>
@@ -35,4 +35,4 @@ std::expected<std::string, PdfRouteAnswer> pdf_route_file(std::string_view query
 // Reads the file, so it blocks: never call it on the window's thread.
 PdfRouteAnswer answer_pdf_request(std::string_view query);
 
-}  // namespace lumeno
+}  // namespace lumeno::pdf

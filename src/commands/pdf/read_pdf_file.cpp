@@ -1,15 +1,12 @@
 #include "commands/pdf/read_pdf_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <string>
 
 #include "platform/file_io.h"
-#include "commands/files/path_text.h"
+#include "platform/file_status.h"
 #include "platform/os_error.h"
 #include "platform/unique_fd.h"
 
@@ -44,11 +41,10 @@ struct ByteTexts {
 std::expected<std::vector<std::uint8_t>, std::string> read_pdf_file(const std::string& path) {
   // A path holding a NUL byte would be cut short by the system and name
   // another file: it names nothing that exists.
-  struct stat status {};
-  if (files::holds_nul(path) || ::stat(path.c_str(), &status) != 0) return pdf_not_found(path);
-  const platform::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file) return pdf_read_failure(errno);
-  auto bytes = platform::read_to_end(file.get());
+  if (!platform::exists(path)) return pdf_not_found(path);
+  const auto file = platform::open_for_reading(path);
+  if (!file) return pdf_read_failure(file.error());
+  auto bytes = platform::read_to_end(file->get());
   if (!bytes) return pdf_read_failure(bytes.error());
   return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }

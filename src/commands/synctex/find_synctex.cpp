@@ -1,21 +1,21 @@
 #include "commands/synctex/find_synctex.h"
 
-#include <filesystem>
-
 #include "commands/synctex/synctex_messages.h"
 #include "commands/texlive/texlive_detection.h"
 #include "commands/texlive/texlive_probe.h"
+#include "platform/file_status.h"
+#include "platform/path_join.h"
 
-namespace lumeno {
+namespace lumeno::synctex {
 namespace {
 
-// The folder joined with "synctex" by the path rules: an empty folder text
-// leaves the bare name, which names a file in the current folder. Started
+// The folder joined with "synctex": an empty folder text leaves the bare name,
+// which names a file in the current folder. Started
 // through a bare name, the program would be looked up in PATH instead, so a
 // path without a "/" gets "./" to run the very file that was tested.
 std::optional<std::string> synctex_in(const std::string& folder) {
-  std::string path = (std::filesystem::path(folder) / "synctex").string();
-  if (!is_program_file(path)) return std::nullopt;
+  std::string path = platform::path_in_folder_or_bare(folder, "synctex");
+  if (!platform::is_program_file(path)) return std::nullopt;
   if (path.find('/') == std::string::npos) path.insert(0, "./");
   return path;
 }
@@ -34,4 +34,4 @@ std::expected<std::string, std::string> find_synctex(const std::optional<std::st
   return std::unexpected(std::string(kSynctexNotFound));
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::synctex

@@ -6,7 +6,7 @@
 
 #include "platform/environment.h"
 
-namespace lumeno {
+namespace lumeno::synctex {
 
 // The synctex program: in `texlive_path` when it holds one, else beside the
 // detected TeX Live installation's engines. The error is the user-facing
@@ -15,4 +15,4 @@ namespace lumeno {
 std::expected<std::string, std::string> find_synctex(const std::optional<std::string>& texlive_path,
                                                      const platform::Environment& environment);
 
-}  // namespace lumeno
+}  // namespace lumeno::synctex

@@ -5,11 +5,11 @@
 #include <charconv>
 #include <vector>
 
-#include "commands/files/path_text.h"
 #include "commands/synctex/find_synctex.h"
 #include "commands/synctex/synctex_messages.h"
 #include "commands/synctex/synctex_output.h"
 #include "platform/os_error.h"
+#include "platform/path_text.h"
 #include "platform/process_output.h"
 #include "platform/utf8.h"
 
@@ -21,35 +21,27 @@ namespace {
 std::expected<std::string, std::string> run_synctex(const std::optional<std::string>& texlive_path,
                                                     const platform::Environment& environment,
                                                     std::vector<std::string> arguments) {
-  auto program = find_synctex(texlive_path, environment);
+  auto program = synctex::find_synctex(texlive_path, environment);
   if (!program) return std::unexpected(std::move(program.error()));
   // The system cuts an argument at a NUL byte, which would hand synctex some
   // other path than the one asked about.
   for (const auto& argument : arguments) {
-    if (files::holds_nul(argument))
-      return std::unexpected(synctex_run_failure(platform::os_error_text(EINVAL)));
+    if (platform::holds_nul(argument))
+      return std::unexpected(synctex::synctex_run_failure(platform::os_error_text(EINVAL)));
   }
   platform::ProcessSpec spec;
   spec.program = std::move(*program);
   spec.arguments = std::move(arguments);
   auto output = platform::run_to_end(spec, kSynctexTimeLimit);
-  if (!output) return std::unexpected(synctex_run_failure(output.error()));
+  if (!output) return std::unexpected(synctex::synctex_run_failure(output.error()));
   if (output->timed_out) {
-    return std::unexpected(synctex_run_failure(
+    return std::unexpected(synctex::synctex_run_failure(
         "no answer within " + std::to_string(kSynctexTimeLimit.count()) + " seconds"));
   }
   return platform::to_valid_utf8(output->stdout_bytes);
 }
 
 }  // namespace
-
-std::string coordinate_text(double value) {
-  // The longest fixed form of a double (about 1e308) has 309 digits before the point.
-  std::array<char, 400> buffer{};
-  const auto written =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
-  return std::string(buffer.data(), written.ptr);
-}
 
 std::expected<ForwardSearchResult, std::string> synctex_forward(
     const std::string& tex_file, std::uint32_t line, std::uint32_t column,
@@ -60,7 +52,7 @@ std::expected<ForwardSearchResult, std::string> synctex_forward(
       {"view", "-i", std::to_string(line) + ":" + std::to_string(column) + ":" + tex_file, "-o",
        pdf_path});
   if (!output) return std::unexpected(std::move(output.error()));
-  return parse_forward_output(*output);
+  return synctex::parse_forward_output(*output);
 }
 
 std::expected<InverseSearchResult, std::string> synctex_inverse(
@@ -68,10 +60,22 @@ std::expected<InverseSearchResult, std::string> synctex_inverse(
     const std::optional<std::string>& texlive_path, const platform::Environment& environment) {
   auto output = run_synctex(texlive_path, environment,
                             {"edit", "-o",
-                             std::to_string(page) + ":" + coordinate_text(x) + ":" +
-                                 coordinate_text(y) + ":" + pdf_path});
+                             std::to_string(page) + ":" + synctex::coordinate_text(x) + ":" +
+                                 synctex::coordinate_text(y) + ":" + pdf_path});
   if (!output) return std::unexpected(std::move(output.error()));
-  return parse_inverse_output(*output);
+  return synctex::parse_inverse_output(*output);
 }
 
 }  // namespace lumeno
+
+namespace lumeno::synctex {
+
+std::string coordinate_text(double value) {
+  // The longest fixed form of a double (about 1e308) has 309 digits before the point.
+  std::array<char, 400> buffer{};
+  const auto written =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  return std::string(buffer.data(), written.ptr);
+}
+
+}  // namespace lumeno::synctex

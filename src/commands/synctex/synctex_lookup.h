@@ -28,8 +28,12 @@ std::expected<InverseSearchResult, std::string> synctex_inverse(
     std::uint32_t page, double x, double y, const std::string& pdf_path,
     const std::optional<std::string>& texlive_path, const platform::Environment& environment);
 
+}  // namespace lumeno
+
+namespace lumeno::synctex {
+
 // A coordinate as synctex reads it: the shortest text that reads back as the
 // same value, without an exponent, "100" rather than "100.0".
 std::string coordinate_text(double value);
 
-}  // namespace lumeno
+}  // namespace lumeno::synctex

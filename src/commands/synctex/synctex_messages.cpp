@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace lumeno {
+namespace lumeno::synctex {
 namespace {
 
 constexpr std::size_t kQuotedCharacters = 500;
@@ -30,4 +30,4 @@ std::string synctex_no_result(std::string_view direction, std::string_view outpu
          std::string(first_characters(output, kQuotedCharacters));
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::synctex

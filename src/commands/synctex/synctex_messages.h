@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeno {
+namespace lumeno::synctex {
 
 inline constexpr std::string_view kSynctexNotFound =
     "synctex binary not found in TeX Live installation";
@@ -15,4 +15,4 @@ std::string synctex_run_failure(std::string_view error);
 // first 500 characters of the output (valid UTF-8) as it was printed.
 std::string synctex_no_result(std::string_view direction, std::string_view output);
 
-}  // namespace lumeno
+}  // namespace lumeno::synctex

@@ -7,7 +7,7 @@
 
 #include "commands/synctex/synctex_messages.h"
 
-namespace lumeno {
+namespace lumeno::synctex {
 namespace {
 
 // The characters with the Unicode White_Space property, as UTF-8.
@@ -124,4 +124,4 @@ std::expected<InverseSearchResult, std::string> parse_inverse_output(std::string
   return result;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::synctex

@@ -8,7 +8,7 @@
 
 #include "commands/synctex/synctex_results.h"
 
-namespace lumeno {
+namespace lumeno::synctex {
 
 // Reading synctex's answer: the output (valid UTF-8) is taken line by line,
 // each line trimmed of white space; a line that starts with a known prefix
@@ -28,4 +28,4 @@ std::optional<double> read_decimal_value(std::string_view text);
 // The text without Unicode white space at either end. The text must be valid UTF-8.
 std::string_view trim_white_space(std::string_view text);
 
-}  // namespace lumeno
+}  // namespace lumeno::synctex

@@ -1,6 +1,7 @@
 #include "commands/texlive/install_event.h"
 
 #include "lib/json.h"
+#include "lib/progress_message.h"
 
 namespace lumeno::texlive {
 namespace {
@@ -20,13 +21,11 @@ RecordJson tagged(const InstallError& event) {
 }  // namespace
 
 std::expected<std::string, std::string> install_event_json(const InstallEvent& event) {
-  return std::visit([](const auto& variant) { return to_compact_json(tagged(variant)); }, event);
+  return progress_message_json([](const auto& kind) { return tagged(kind); }, event);
 }
 
 void send_install_event(Channel& channel, const InstallEvent& event) {
-  auto text = install_event_json(event);
-  if (!text) return;
-  (void)channel.send(std::move(*text));
+  send_progress_message(channel, install_event_json(event));
 }
 
 }  // namespace lumeno::texlive

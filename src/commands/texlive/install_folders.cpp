@@ -1,12 +1,10 @@
 #include "commands/texlive/install_folders.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 #include "commands/texlive/texlive_candidates.h"
+#include "platform/file_io.h"
 #include "platform/os_error.h"
 
 namespace lumeno::texlive {
@@ -43,8 +41,9 @@ std::expected<std::string, std::string> create_work_folder(
                            platform::os_error_text(error.value()));
   }
   const std::string folder = (std::filesystem::path(parent) / work_folder_name(now)).string();
-  if (::mkdir(folder.c_str(), 0700) != 0) {
-    return std::unexpected("Failed to create temp directory: " + platform::last_os_error_text());
+  if (auto made = platform::create_folder(folder, 0700); !made) {
+    return std::unexpected("Failed to create temp directory: " +
+                           platform::os_error_text(made.error()));
   }
   return folder;
 }

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <utility>
 
-#include "commands/compile/texlive_repository.h"
 #include "commands/texlive/install_folders.h"
 #include "commands/texlive/installer_run.h"
 #include "commands/texlive/signing_key.h"
+#include "commands/texlive/texlive_repository.h"
 #include "platform/user_dirs.h"
 
 namespace lumeno {
@@ -28,7 +28,7 @@ std::expected<void, std::string> install_texlive(std::shared_ptr<Channel> channe
   run.work_folder = std::move(*work_folder);
   run.home = home->string();
   run.installation_folder = texlive::installation_folder(run.home);
-  run.repository = compile::texlive_repository(app.environment());
+  run.repository = texlive::texlive_repository(app.environment());
   run.signing_key = texlive::configured_signing_key(app.environment());
   run.environment = app.environment();
   run.generation = generation;

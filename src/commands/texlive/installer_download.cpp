@@ -5,8 +5,8 @@
 #include <fstream>
 #include <optional>
 
-#include "commands/compile/child_environment.h"
 #include "commands/texlive/signing_key.h"
+#include "platform/child_environment.h"
 #include "platform/http_client.h"
 #include "platform/os_error.h"
 #include "platform/process_output.h"
@@ -53,7 +53,7 @@ std::expected<platform::ProcessOutput, std::string> run_check(
   platform::ProcessSpec spec;
   spec.program = program;
   spec.arguments = std::move(arguments);
-  spec.environment = compile::environment_for_child(environment);
+  spec.environment = platform::environment_for_child(environment);
   auto output = platform::run_to_end(spec, kCheckLimit);
   if (!output) return std::unexpected("Failed to run " + program + ": " + output.error());
   return output;

@@ -8,11 +8,12 @@
 #include <system_error>
 #include <vector>
 
-#include "commands/compile/child_environment.h"
 #include "commands/texlive/install_event.h"
 #include "commands/texlive/install_folders.h"
 #include "commands/texlive/installer_download.h"
 #include "commands/texlive/texlive_probe.h"
+#include "platform/child_environment.h"
+#include "platform/file_status.h"
 #include "platform/line_reader.h"
 #include "platform/os_error.h"
 #include "platform/process_output.h"
@@ -48,7 +49,7 @@ std::expected<void, std::string> extract(const std::string& work_folder,
   spec.program = "tar";
   spec.arguments = {"-xf", work_folder + "/" + std::string(kInstallerArchive)};
   spec.working_directory = work_folder;
-  spec.environment = compile::environment_for_child(environment);
+  spec.environment = platform::environment_for_child(environment);
   spec.stop = std::move(ending);
   auto output = platform::run_to_end(spec, kExtractLimit);
   if (!output) return std::unexpected("Failed to run tar: " + output.error());
@@ -78,7 +79,7 @@ std::optional<std::string> find_perl(const platform::Environment& environment) {
     auto end = path.find(':', start);
     if (end == std::string::npos) end = path.size();
     const std::string folder = path.substr(start, end - start);
-    if (!folder.empty() && folder.front() == '/' && is_program_file(folder + "/perl")) {
+    if (!folder.empty() && folder.front() == '/' && platform::is_program_file(folder + "/perl")) {
       return folder + "/perl";
     }
     start = end + 1;
@@ -93,7 +94,7 @@ platform::ProcessSpec installer_spec(const std::string& perl, const std::string&
   spec.arguments = {unpacked + "/install-tl", "--profile=" + profile,
                     "--repository=" + run.repository};
   spec.working_directory = unpacked;
-  spec.environment = compile::environment_for_child(run.environment);
+  spec.environment = platform::environment_for_child(run.environment);
   // A Perl library path meant for another Perl breaks the installer's own
   // modules; the environment check would stop on the user's TeX variables.
   spec.environment.remove("PERL5LIB").remove("PERLLIB").set("TEXLIVE_INSTALL_ENV_NOCHECK", "1");

@@ -11,4 +11,6 @@ std::expected<void, std::string> stop_install(InstallState& state) {
   return {};
 }
 
+void InstallState::stop_for_exit(TaskPool&) { (void)stop_install(*this); }
+
 }  // namespace lumeno

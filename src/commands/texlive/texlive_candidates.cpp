@@ -1,24 +1,18 @@
 #include "commands/texlive/texlive_candidates.h"
 
-#include <sys/stat.h>
-#include <sys/utsname.h>
-
 #include <algorithm>
 
+#include "platform/file_status.h"
 #include "platform/folder_listing.h"
 #include "platform/path_join.h"
+#include "platform/running_executable.h"
 #include "platform/user_dirs.h"
 #include "platform/utf8.h"
 
-namespace lumeno {
+namespace lumeno::texlive {
 namespace {
 
 constexpr std::string_view kSystemRoot = "/usr/local/texlive";
-
-bool is_folder(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 bool is_year_name(std::string_view name) {
   return !name.empty() &&
@@ -42,9 +36,7 @@ void add_path_entries(const platform::Environment& environment, std::vector<std:
 }  // namespace
 
 std::vector<std::string> texlive_platform_folders() {
-  struct utsname machine {};
-  if (::uname(&machine) != 0) return {};
-  const std::string_view name = machine.machine;
+  const std::string name = platform::machine_name();
   if (name == "x86_64") return {"x86_64-linux"};
   if (name == "aarch64") return {"aarch64-linux"};
   return {};
@@ -61,9 +53,9 @@ std::vector<std::string> scan_texlive_root(const std::string& root,
   std::vector<std::string> years;
   for (const auto& entry : *entries) {
     if (!is_year_name(entry.name)) continue;
-    const std::string folder = platform::join_path(root, entry.name);
+    const std::string folder = platform::path_in_folder(root, entry.name);
     const bool folder_kind = entry.kind == platform::EntryKind::Folder ||
-                             (entry.kind == platform::EntryKind::Link && is_folder(folder));
+                             (entry.kind == platform::EntryKind::Link && platform::is_folder(folder));
     if (folder_kind) years.push_back(entry.name);
   }
   std::sort(years.begin(), years.end(), [](const std::string& left, const std::string& right) {
@@ -71,10 +63,10 @@ std::vector<std::string> scan_texlive_root(const std::string& root,
   });
   std::vector<std::string> bin_folders;
   for (const auto& year : years) {
-    const std::string bin = platform::join_path(platform::join_path(root, year), "bin");
+    const std::string bin = platform::path_in_folder(platform::path_in_folder(root, year), "bin");
     for (const auto& platform_folder : platform_folders) {
-      std::string candidate = platform::join_path(bin, platform_folder);
-      if (is_folder(candidate)) bin_folders.push_back(std::move(candidate));
+      std::string candidate = platform::path_in_folder(bin, platform_folder);
+      if (platform::is_folder(candidate)) bin_folders.push_back(std::move(candidate));
     }
   }
   return bin_folders;
@@ -93,4 +85,4 @@ std::vector<std::string> texlive_candidates(const platform::Environment& environ
   return candidates;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::texlive

@@ -7,7 +7,7 @@
 
 #include "platform/environment.h"
 
-namespace lumeno {
+namespace lumeno::texlive {
 
 // The names of the bin sub-folders that hold programs for this machine
 // ("x86_64-linux" on x86_64, "aarch64-linux" on aarch64), in the order they
@@ -31,4 +31,4 @@ std::vector<std::string> scan_texlive_root(const std::string& root,
 // with being the lesser: 999 > 2025 > 2024 > 202.
 std::strong_ordering compare_year_folders(std::string_view left, std::string_view right);
 
-}  // namespace lumeno
+}  // namespace lumeno::texlive

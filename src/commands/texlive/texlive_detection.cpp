@@ -6,10 +6,18 @@
 
 #include "commands/texlive/texlive_candidates.h"
 #include "commands/texlive/texlive_probe.h"
+#include "platform/file_status.h"
 #include "platform/path_join.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
+
+using texlive::is_miktex_path;
+using texlive::list_engines;
+using texlive::mentions_miktex;
+using texlive::pdflatex_version;
+using texlive::texlive_candidates;
+
 namespace {
 
 struct FreeDeleter {
@@ -17,7 +25,7 @@ struct FreeDeleter {
 };
 
 std::string pdflatex_in(const std::string& folder) {
-  return platform::join_path(folder, "pdflatex");
+  return platform::path_in_folder(folder, "pdflatex");
 }
 
 // The folder as the file system knows it: absolute, links resolved. Two
@@ -34,7 +42,7 @@ std::string folder_key(const std::string& candidate) {
 // would be some project's file, not an installation, and is never run.
 bool may_hold_texlive(const std::string& candidate) {
   return candidate.starts_with('/') && !is_miktex_path(candidate) &&
-         is_program_file(pdflatex_in(candidate));
+         platform::is_program_file(pdflatex_in(candidate));
 }
 
 // The probe's verdict: nothing when the version line says MiKTeX.
@@ -54,7 +62,7 @@ void to_json(RecordJson& json, const TexLiveInfo& info) {
                     {"version", info.version}};
 }
 
-TexLiveInfo first_texlive_installation(const std::vector<std::string>& candidates) {
+TexLiveInfo texlive::first_texlive_installation(const std::vector<std::string>& candidates) {
   for (const auto& candidate : candidates) {
     if (!may_hold_texlive(candidate)) continue;
     if (auto info = probe_installation(candidate)) return std::move(*info);
@@ -62,7 +70,8 @@ TexLiveInfo first_texlive_installation(const std::vector<std::string>& candidate
   return TexLiveInfo{};
 }
 
-std::vector<TexLiveInfo> all_texlive_installations(const std::vector<std::string>& candidates) {
+std::vector<TexLiveInfo> texlive::all_texlive_installations(
+    const std::vector<std::string>& candidates) {
   std::set<std::string, std::less<>> keys;
   std::vector<TexLiveInfo> installations;
   for (const auto& candidate : candidates) {
@@ -76,11 +85,11 @@ std::vector<TexLiveInfo> all_texlive_installations(const std::vector<std::string
 }
 
 TexLiveInfo find_texlive(const platform::Environment& environment) {
-  return first_texlive_installation(texlive_candidates(environment));
+  return texlive::first_texlive_installation(texlive_candidates(environment));
 }
 
 std::vector<TexLiveInfo> find_all_texlive(const platform::Environment& environment) {
-  return all_texlive_installations(texlive_candidates(environment));
+  return texlive::all_texlive_installations(texlive_candidates(environment));
 }
 
 }  // namespace lumeno

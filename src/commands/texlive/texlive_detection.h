@@ -30,6 +30,10 @@ TexLiveInfo find_texlive(const platform::Environment& environment);
 // find_texlive, and probes every distinct folder that holds pdflatex.
 std::vector<TexLiveInfo> find_all_texlive(const platform::Environment& environment);
 
+}  // namespace lumeno
+
+namespace lumeno::texlive {
+
 // The two searches over a given candidate list (texlive_candidates gives the
 // real one): relative and empty candidates, MiKTeX folders and folders without
 // a pdflatex program are passed over, and so is a folder whose pdflatex says it
@@ -37,4 +41,4 @@ std::vector<TexLiveInfo> find_all_texlive(const platform::Environment& environme
 TexLiveInfo first_texlive_installation(const std::vector<std::string>& candidates);
 std::vector<TexLiveInfo> all_texlive_installations(const std::vector<std::string>& candidates);
 
-}  // namespace lumeno
+}  // namespace lumeno::texlive

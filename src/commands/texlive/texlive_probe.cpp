@@ -1,17 +1,14 @@
 #include "commands/texlive/texlive_probe.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 
-#include "commands/files/path_text.h"
-#include "commands/files/unicode_lowercase.h"
+#include "platform/file_status.h"
 #include "platform/path_join.h"
 #include "platform/process_output.h"
+#include "platform/unicode_lowercase.h"
 #include "platform/utf8.h"
 
-namespace lumeno {
+namespace lumeno::texlive {
 namespace {
 
 constexpr std::array<std::string_view, 4> kEngines = {"pdflatex", "xelatex", "lualatex", "latex"};
@@ -19,17 +16,10 @@ constexpr std::array<std::string_view, 4> kEngines = {"pdflatex", "xelatex", "lu
 }  // namespace
 
 bool mentions_miktex(std::string_view text) {
-  return files::lowercase_utf8(text).find("miktex") != std::string::npos;
+  return platform::lowercase_utf8(text).find("miktex") != std::string::npos;
 }
 
 bool is_miktex_path(std::string_view path) { return mentions_miktex(path); }
-
-bool is_program_file(const std::string& path) {
-  if (files::holds_nul(path)) return false;
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-         ::access(path.c_str(), X_OK) == 0;
-}
 
 std::optional<std::string> pdflatex_version(const std::string& program) {
   platform::ProcessSpec spec;
@@ -47,9 +37,9 @@ std::optional<std::string> pdflatex_version(const std::string& program) {
 std::vector<std::string> list_engines(const std::string& bin_folder) {
   std::vector<std::string> engines;
   for (const auto engine : kEngines) {
-    if (is_program_file(platform::join_path(bin_folder, engine))) engines.emplace_back(engine);
+    if (platform::is_program_file(platform::path_in_folder(bin_folder, engine))) engines.emplace_back(engine);
   }
   return engines;
 }
 
-}  // namespace lumeno
+}  // namespace lumeno::texlive

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lumeno {
+namespace lumeno::texlive {
 
 // How long `pdflatex --version` may take before it counts as printing nothing:
 // a hung program must not hold detection (and the compile or SyncTeX call
@@ -19,9 +19,6 @@ bool mentions_miktex(std::string_view text);
 // True for a folder path that belongs to MiKTeX, which is not TeX Live.
 bool is_miktex_path(std::string_view path);
 
-// True when `path` is a regular file, or a link to one, that we may execute.
-bool is_program_file(const std::string& path);
-
 // The first line `program --version` prints on its standard output; nothing
 // when it cannot start, does not end within kVersionProbeLimit, prints nothing
 // or prints bytes that are not UTF-8.
@@ -31,4 +28,4 @@ std::optional<std::string> pdflatex_version(const std::string& program);
 // that the bin folder holds as programs.
 std::vector<std::string> list_engines(const std::string& bin_folder);
 
-}  // namespace lumeno
+}  // namespace lumeno::texlive

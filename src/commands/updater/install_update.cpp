@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "commands/files/remove_tree.h"
 #include "commands/updater/package_unpack.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
+#include "platform/remove_tree.h"
 #include "platform/unique_fd.h"
 #include "platform/utf8.h"
 
@@ -70,7 +70,7 @@ class WorkFolder {
   WorkFolder(WorkFolder&& other) noexcept : path_(std::exchange(other.path_, {})) {}
   WorkFolder& operator=(WorkFolder&&) = delete;
   ~WorkFolder() {
-    if (!path_.empty()) (void)files::remove_tree(path_.string());
+    if (!path_.empty()) (void)platform::remove_tree(path_.string());
   }
 
   fs::path unpacked() const { return path_ / "new"; }
@@ -172,7 +172,7 @@ class Replacement {
     for (auto folder = created_folders_.rbegin(); folder != created_folders_.rend(); ++folder) {
       if (::rmdir(folder->c_str()) != 0) note(*folder, errno);
     }
-    if (created_previous_) (void)files::remove_tree(previous_.string());
+    if (created_previous_) (void)platform::remove_tree(previous_.string());
     if (first_failure) return std::unexpected(*first_failure);
     return {};
   }
@@ -266,7 +266,7 @@ std::expected<void, std::string> drop_previous_version(const Installation& insta
   if (!kind) return std::unexpected("Cannot remove the previous version: " +
                                     failure(previous, kind.error()));
   if (*kind != Kind::Folder) return {};
-  if (auto removed = files::remove_tree(previous.string()); !removed) {
+  if (auto removed = platform::remove_tree(previous.string()); !removed) {
     return std::unexpected("Cannot remove the previous version: " +
                            failure(previous, removed.error()));
   }

@@ -1,4 +1,4 @@
-#include "commands/files/unicode_lowercase.h"
+#include "platform/unicode_lowercase.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "commands/files/unicode_case_tables.h"
+#include "platform/unicode_case_tables.h"
 
-namespace lumeno::files {
+namespace lumeno::platform {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -160,4 +160,4 @@ std::string lowercase_utf8(std::string_view text) {
   return lower;
 }
 
-}  // namespace lumeno::files
+}  // namespace lumeno::platform

@@ -3,7 +3,7 @@
 #include <expected>
 #include <string>
 
-namespace lumeno::files {
+namespace lumeno::platform {
 
 // Removes the folder at `path` (not a link) with everything below it. Links
 // below it are removed as links: their targets are never entered, even when a
@@ -13,4 +13,4 @@ namespace lumeno::files {
 // errno value; what was removed before a failure stays removed.
 std::expected<void, int> remove_tree(const std::string& path);
 
-}  // namespace lumeno::files
+}  // namespace lumeno::platform

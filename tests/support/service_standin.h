@@ -20,7 +20,7 @@
 #include "lib/json.h"
 #include "platform/child_process.h"
 #include "platform/process_output.h"
-#include "platform/test_helpers.h"
+#include "support/temp_folder.h"
 
 namespace lumeno::testing {
 
@@ -36,7 +36,7 @@ class TestCertificates {
          "keyUsage=critical,keyCertSign,cRLSign"});
     run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
          dir + "/server.key", "-out", dir + "/server.csr", "-subj", "/CN=127.0.0.1"});
-    folder_.write_file("server.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    folder_.write("server.ext", "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
     run({"x509", "-req", "-in", dir + "/server.csr", "-CA", dir + "/ca.pem", "-CAkey",
          dir + "/ca.key", "-CAcreateserial", "-out", dir + "/server.pem", "-days", "2",
          "-extfile", dir + "/server.ext"});
@@ -56,7 +56,7 @@ class TestCertificates {
     ASSERT_TRUE(output->status.success()) << output->stderr_bytes;
   }
 
-  platform::test::TempDir folder_;
+  TempFolder folder_;
 };
 
 // One request as the stand-in received it.
@@ -138,7 +138,7 @@ class ServiceStandin {
   // Replaces the scripted replies; requests that come after it get the new ones.
   void set_routes(const Routes& routes) const {
     // Renamed into place, so the stand-in never reads half a file.
-    const auto written = folder_.write_file("routes.json.new", Json(routes).dump());
+    const auto written = folder_.write("routes.json.new", Json(routes).dump());
     std::filesystem::rename(written, routes_file_);
   }
 
@@ -176,7 +176,7 @@ class ServiceStandin {
     }
   }
 
-  platform::test::TempDir folder_;
+  TempFolder folder_;
   std::filesystem::path routes_file_;
   std::filesystem::path log_file_;
   std::string host_;

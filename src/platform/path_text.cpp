@@ -1,7 +1,7 @@
-#include "commands/files/path_text.h"
+#include "platform/path_text.h"
 
-namespace lumeno::files {
+namespace lumeno::platform {
 
 bool holds_nul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
 
-}  // namespace lumeno::files
+}  // namespace lumeno::platform

@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-namespace lumeno::files {
+namespace lumeno::platform {
 
 // The system cuts a path at its first NUL byte, so a text holding one would
 // name some other file: such a path must be refused, never passed on.
 bool holds_nul(std::string_view path);
 
-}  // namespace lumeno::files
+}  // namespace lumeno::platform

@@ -1,4 +1,4 @@
-#include "lib/app_commands.h"
+#include "app/app_command_rows.h"
 
 #include "commands/auth/auth_commands.h"
 #include "commands/bibtex/bibtex_commands.h"
@@ -7,9 +7,9 @@
 #include "commands/lsp/lsp_commands.h"
 #include "commands/pdf/pdf_commands.h"
 #include "commands/synctex/synctex_commands.h"
-#include "commands/texlive/texlive_commands.h"
 #include "commands/texlive/install_commands.h"
 #include "commands/texlive/stop_install.h"
+#include "commands/texlive/texlive_commands.h"
 #include "config/config_commands.h"
 #include "watcher/watcher_commands.h"
 

@@ -9,12 +9,13 @@
 #include "lib/process_slot.h"
 #include "platform/child_process.h"
 
-namespace lumeno::compile {
+namespace lumeno {
 
-// Which compile run may still start processes. A new compile opens a new
-// generation and a stop closes the current one; a run whose generation has
-// passed is stopped, wherever it is (an engine pass, BibTeX or Biber, package
-// work), and starts nothing more.
+// Which run (of a compile, of an installation) may still start processes. A
+// new run opens a new generation and a stop closes the current one; a run
+// whose generation has passed is stopped, wherever it is (a compile's engine
+// pass, BibTeX or Biber, package work; an installation's download), and
+// starts nothing more.
 //
 // Opening or closing a generation kills what the slot holds, and starting a
 // process parks it, each under this gate's lock: so a run whose generation has
@@ -22,7 +23,7 @@ namespace lumeno::compile {
 // and the killed process has ended before a newer run can start its own (two
 // engines never write one build folder). The lock is always taken before the
 // slot's own.
-class BuildGeneration {
+class RunGeneration {
  public:
   struct Advanced {
     std::uint64_t generation;
@@ -47,4 +48,4 @@ class BuildGeneration {
   std::uint64_t current_ = 0;
 };
 
-}  // namespace lumeno::compile
+}  // namespace lumeno

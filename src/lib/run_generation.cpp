@@ -1,21 +1,21 @@
-#include "commands/compile/build_generation.h"
+#include "lib/run_generation.h"
 
 #include <mutex>
 
-namespace lumeno::compile {
+namespace lumeno {
 
-BuildGeneration::Advanced BuildGeneration::advance(ProcessSlot& slot) {
+RunGeneration::Advanced RunGeneration::advance(ProcessSlot& slot) {
   std::lock_guard lock(mutex_);
   ++current_;
   return Advanced{current_, slot.take_and_kill()};
 }
 
-bool BuildGeneration::is_current(std::uint64_t generation) {
+bool RunGeneration::is_current(std::uint64_t generation) {
   std::lock_guard lock(mutex_);
   return current_ == generation;
 }
 
-std::expected<std::optional<platform::StartedProcess>, std::string> BuildGeneration::start_parked(
+std::expected<std::optional<platform::StartedProcess>, std::string> RunGeneration::start_parked(
     std::uint64_t generation, ProcessSlot& slot, const platform::ProcessSpec& spec) {
   std::lock_guard lock(mutex_);
   if (current_ != generation) return std::optional<platform::StartedProcess>();
@@ -25,4 +25,4 @@ std::expected<std::optional<platform::StartedProcess>, std::string> BuildGenerat
   return std::optional<platform::StartedProcess>(std::move(*started));
 }
 
-}  // namespace lumeno::compile
+}  // namespace lumeno

@@ -10,7 +10,7 @@
 
 #include "lib/task_pool.h"
 
-namespace lumeno::compile {
+namespace lumeno {
 
 // Runs the work as a task of the pool and gives a future of its result. A work
 // that throws, or a task the pool drops, leaves the future with a failure.
@@ -48,4 +48,4 @@ std::expected<std::invoke_result_t<Work&>, std::string> run_and_wait(TaskPool& t
   }
 }
 
-}  // namespace lumeno::compile
+}  // namespace lumeno

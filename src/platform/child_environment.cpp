@@ -1,17 +1,17 @@
-#include "commands/compile/child_environment.h"
+#include "platform/child_environment.h"
 
 #include <string>
 #include <string_view>
 
-namespace lumeno::compile {
+namespace lumeno::platform {
 namespace {
 
 std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 
 }  // namespace
 
-platform::EnvironmentChanges environment_for_child(const platform::Environment& base) {
-  platform::EnvironmentChanges changes;
+EnvironmentChanges environment_for_child(const Environment& base) {
+  EnvironmentChanges changes;
   for (const auto& entry : platform::Environment::current().entries()) {
     const auto name = name_of(entry);
     if (!base.get(name)) changes.remove(std::string(name));
@@ -23,4 +23,4 @@ platform::EnvironmentChanges environment_for_child(const platform::Environment& 
   return changes;
 }
 
-}  // namespace lumeno::compile
+}  // namespace lumeno::platform

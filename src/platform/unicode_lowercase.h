@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace lumeno::files {
+namespace lumeno::platform {
 
 // Full Unicode lower-casing of UTF-8 text, the same in every locale: the
 // one-to-many mapping of U+0130 (to "i" and a combining dot above) and the
@@ -12,4 +12,4 @@ namespace lumeno::files {
 // become U+FFFD.
 std::string lowercase_utf8(std::string_view text);
 
-}  // namespace lumeno::files
+}  // namespace lumeno::platform

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/service_standin.h"
+#include "support/service_standin.h"
 
 namespace lumeno::platform {
 namespace {

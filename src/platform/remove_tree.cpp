@@ -1,4 +1,4 @@
-#include "commands/files/remove_tree.h"
+#include "platform/remove_tree.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include "platform/folder_listing.h"
 #include "platform/unique_fd.h"
 
-namespace lumeno::files {
+namespace lumeno::platform {
 namespace {
 
 // How often a folder is emptied again when something appeared in it while it
@@ -196,4 +196,4 @@ std::expected<void, int> remove_tree(const std::string& path) {
   return {};
 }
 
-}  // namespace lumeno::files
+}  // namespace lumeno::platform

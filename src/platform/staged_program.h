@@ -7,7 +7,7 @@
 
 #include "platform/unique_fd.h"
 
-namespace lumeno {
+namespace lumeno::platform {
 
 // Keeps other downloads from writing into the folder while held: an advisory
 // lock on the folder itself, which covers other instances of the program too.
@@ -17,8 +17,8 @@ class FolderWriteLock {
   static std::expected<FolderWriteLock, std::string> acquire(const std::filesystem::path& folder);
 
  private:
-  explicit FolderWriteLock(platform::UniqueFd folder) : folder_(std::move(folder)) {}
-  platform::UniqueFd folder_;  // closing it releases the lock
+  explicit FolderWriteLock(UniqueFd folder) : folder_(std::move(folder)) {}
+  UniqueFd folder_;  // closing it releases the lock
 };
 
 // A program written under a temporary name beside its target and renamed
@@ -26,8 +26,10 @@ class FolderWriteLock {
 // copy keeps its own file). Removed again unless installed.
 class StagedProgram {
  public:
-  // Creates the temporary file in `folder`. The error is the system's text.
-  static std::expected<StagedProgram, std::string> create(const std::filesystem::path& folder);
+  // Creates the temporary file in `folder`, named `prefix` and six random
+  // characters. The error is the system's text.
+  static std::expected<StagedProgram, std::string> create(const std::filesystem::path& folder,
+                                                          std::string_view prefix);
 
   StagedProgram(StagedProgram&& other) noexcept;
   StagedProgram& operator=(StagedProgram&&) = delete;
@@ -42,11 +44,11 @@ class StagedProgram {
   std::expected<void, std::string> install_as(const std::filesystem::path& target);
 
  private:
-  StagedProgram(platform::UniqueFd file, std::filesystem::path path)
+  StagedProgram(UniqueFd file, std::filesystem::path path)
       : file_(std::move(file)), path_(std::move(path)) {}
 
-  platform::UniqueFd file_;
+  UniqueFd file_;
   std::filesystem::path path_;  // empty once installed or moved from
 };
 
-}  // namespace lumeno
+}  // namespace lumeno::platform

@@ -6,7 +6,7 @@
 
 #include "platform/environment.h"
 
-namespace lumeno::compile {
+namespace lumeno::texlive {
 
 // The variable that sets the TeX Live repository address: a CTAN mirror's
 // tlnet folder (or a local copy), without a final "/".
@@ -39,4 +39,4 @@ std::string texlive_repository(const platform::Environment& environment);
 // frozen repository of that year for an older one.
 std::string repository_for_release(std::optional<int> release);
 
-}  // namespace lumeno::compile
+}  // namespace lumeno::texlive

@@ -1,6 +1,6 @@
-#include "commands/compile/texlive_repository.h"
+#include "commands/texlive/texlive_repository.h"
 
-namespace lumeno::compile {
+namespace lumeno::texlive {
 
 std::optional<std::string> configured_texlive_repository(const platform::Environment& environment) {
   auto address = environment.get(kTexLiveRepositoryVariable);
@@ -18,4 +18,4 @@ std::string repository_for_release(std::optional<int> release) {
          std::string(kFrozenRepositorySuffix);
 }
 
-}  // namespace lumeno::compile
+}  // namespace lumeno::texlive

@@ -14,7 +14,7 @@
 #include "commands/auth/status_text.h"
 #include "commands/auth/verify_session.h"
 #include "config/app_config_file.h"
-#include "config/service_standin.h"
+#include "support/service_standin.h"
 #include "config/settings_sandbox.h"
 
 namespace lumeno::auth {

@@ -1,0 +1,65 @@
+# Fails when a source under src/ includes a header its layer may not see.
+#   cmake -DSOURCE_DIR=<src> -P check_layers.cmake
+# A unit is a folder of src/ (each area under commands/ is one); the table
+# names, for each unit, the units whose headers it may include besides its
+# own. It is the table of docs/architecture.md, "Layers".
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_platform "")
+set(allowed_lib platform)
+set(allowed_assets platform)
+set(allowed_context assets lib platform)
+set(allowed_config lib platform)
+set(allowed_watcher lib platform)
+# The areas under commands/, each on the ones it builds on.
+set(area_base lib platform)
+set(allowed_commands/files ${area_base})
+set(allowed_commands/texlive ${area_base})
+set(allowed_commands/compile commands/texlive ${area_base})
+set(allowed_commands/synctex commands/texlive ${area_base})
+set(allowed_commands/bibtex commands/files ${area_base})
+set(allowed_commands/pdf assets ${area_base})
+set(allowed_commands/auth config ${area_base})
+set(allowed_commands/lsp config ${area_base})
+set(allowed_commands/updater ${area_base})
+# The composition root sees every area; the window layer everything.
+set(all_areas config watcher commands/files commands/texlive commands/compile commands/synctex
+  commands/bibtex commands/pdf commands/auth commands/lsp commands/updater)
+set(allowed_app ${all_areas} context assets lib platform)
+set(allowed_shell app ${all_areas} context assets lib platform)
+set(allowed_. shell)
+
+function(unit_of path out)
+  if(path MATCHES "^commands/([^/]+)/")
+    set(${out} "commands/${CMAKE_MATCH_1}" PARENT_SCOPE)
+  elseif(path MATCHES "^([^/]+)/")
+    set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  else()
+    set(${out} "." PARENT_SCOPE)
+  endif()
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+set(violations "")
+foreach(source IN LISTS sources)
+  unit_of(${source} unit)
+  if(NOT DEFINED allowed_${unit})
+    string(APPEND violations "\n  ${source}: the folder ${unit} has no row in the layer table")
+    continue()
+  endif()
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include \"[^\"]+\"")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    unit_of(${header} target)
+    if(target STREQUAL unit)
+      continue()
+    endif()
+    if(NOT target IN_LIST allowed_${unit})
+      string(APPEND violations "\n  ${source} includes ${header} (${unit} may not see ${target})")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Includes across the layers:${violations}")
+endif()
