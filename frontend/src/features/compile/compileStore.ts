@@ -74,6 +74,8 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
           showPackageToast(toasts, event);
           return;
         case "Finished":
+          // Benchmarks time the compile through the interface and the PDF's first page from here.
+          performance.mark("compile finished");
           set({ isCompiling: false, installingPackage: null, ...(event.pdf_path ? { pdfPath: event.pdf_path } : {}) });
           append(
             event.success

@@ -22,6 +22,7 @@ let creationFailed = false;
 /** Creates the typesetter once; a failed creation is not tried again. */
 export function initMathTypesetter(): void {
   if (typesetter || creationFailed) return;
+  const start = performance.now();
   try {
     const adaptor = liteAdaptor();
     RegisterHTMLHandler(adaptor);
@@ -31,6 +32,8 @@ export function initMathTypesetter(): void {
       OutputJax: new SVG({ fontCache: "none" }),
     });
     typesetter = { adaptor, document };
+    // Benchmarks read this: the creation alone, apart from loading this module.
+    performance.measure("math typesetter creation", { start });
   } catch (error) {
     creationFailed = true;
     console.error("Failed to create the math typesetter:", error);

@@ -49,10 +49,20 @@ function wordBeforeCaret(model: TextModel, position: Position): EditorRange {
   };
 }
 
+// Benchmarks read these User Timing measures; only the latest of each is kept, so a long session
+// does not pile them up.
+function measureLatest(name: string, start: number, end = performance.now()): void {
+  performance.clearMeasures(name);
+  performance.measure(name, { start, end });
+}
+
 async function renderMath(latex: string): Promise<string | null> {
+  const start = performance.now();
   try {
     const { renderMathPreview } = await import("./mathTypesetter");
-    return renderMathPreview(latex, mathPreviewColour());
+    const svg = renderMathPreview(latex, mathPreviewColour());
+    measureLatest("math preview", start);
+    return svg;
   } catch (error) {
     console.error("Failed to load the math typesetter:", error);
     return null;
@@ -76,9 +86,13 @@ export function registerLanguageProviders(monaco: Monaco, docs: () => Promise<Do
   languages.registerCompletionItemProvider(LATEX, {
     triggerCharacters: ["\\", "{", ",", "["],
     async provideCompletionItems(model, position) {
+      const start = performance.now();
+      let synced = start;
       let answer: unknown;
       try {
-        answer = await lspCompletion(await serverQuery(model, position));
+        const query = await serverQuery(model, position);
+        synced = performance.now();
+        answer = await lspCompletion(query);
       } catch {
         return { suggestions: [] };
       }
@@ -86,6 +100,8 @@ export function registerLanguageProviders(monaco: Monaco, docs: () => Promise<Do
         ...entry,
         kind: languages.CompletionItemKind[entry.kind],
       }));
+      measureLatest("completion document sync", start, synced);
+      measureLatest("completion", start);
       return { suggestions };
     },
   });

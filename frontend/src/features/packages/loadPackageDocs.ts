@@ -7,9 +7,14 @@ let built: PackageDocs | null = null;
 
 /** Loads the bundled data and builds the indexes on the first call; later calls share that work. */
 export function loadPackageDocs(): Promise<PackageDocs> {
+  const requested = performance.now();
   pending ??= import("./packageFiles").then(
     (files) => {
+      const indexing = performance.now();
       built = buildPackageDocs(files.packageFiles, files.commandDocs, files.environmentDocs);
+      // Benchmarks read these: the indexes alone, and with the data's chunk loaded and parsed.
+      performance.measure("package data indexing", { start: indexing });
+      performance.measure("package data load", { start: requested });
       return built;
     },
     (error: unknown) => {
