@@ -98,9 +98,9 @@ export class PdfPageView {
     const ticket = ++this.loadTicket;
     const current = () => ticket === this.loadTicket && !this.destroyed;
     try {
-      const [data, pdfjs] = await Promise.all([fetchPdf({ path }), loadPdfjs()]);
+      const [data, { pdfjs, pdfWorker }] = await Promise.all([fetchPdf({ path }), loadPdfjs()]);
       if (!current()) return;
-      const doc = await pdfjs.getDocument({ data, isEvalSupported: false }).promise;
+      const doc = await pdfjs.getDocument({ data, isEvalSupported: false, worker: pdfWorker() }).promise;
       if (!current()) return void doc.destroy();
       const pages = await Promise.all(Array.from({ length: doc.numPages }, (_, index) => doc.getPage(index + 1)));
       if (!current()) return void doc.destroy();

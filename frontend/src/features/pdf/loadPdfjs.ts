@@ -1,14 +1,12 @@
 // The PDF renderer is fetched when the first document is opened, so the sign-in and welcome
 // screens never wait for it. A failed fetch is forgotten, so the next document tries again.
-import type * as Pdfjs from "pdfjs-dist";
+export type PdfjsSetup = typeof import("./pdfjsSetup");
 
-export type PdfjsModule = typeof Pdfjs;
+let loading: Promise<PdfjsSetup> | null = null;
 
-let loading: Promise<PdfjsModule> | null = null;
-
-export function loadPdfjs(): Promise<PdfjsModule> {
+export function loadPdfjs(): Promise<PdfjsSetup> {
   loading ??= import("./pdfjsSetup").then(
-    (setup) => setup.pdfjs,
+    (setup) => setup,
     (error: unknown) => {
       loading = null;
       throw error;

@@ -6,3 +6,15 @@ import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
 pdfjs.GlobalWorkerOptions.workerSrc = workerUrl;
 
 export { pdfjs };
+
+let sharedWorker: pdfjs.PDFWorker | null = null;
+
+/**
+ * One renderer worker for every document the page opens: starting a worker
+ * costs a few hundred milliseconds, paid once instead of on every compile's
+ * new PDF. A document destroyed later leaves a worker it was given running.
+ */
+export function pdfWorker(): pdfjs.PDFWorker {
+  if (sharedWorker === null || sharedWorker.destroyed) sharedWorker = new pdfjs.PDFWorker();
+  return sharedWorker;
+}
