@@ -50,7 +50,7 @@ export function Workspace() {
   const [stores] = useState(() => ({
     fileTree: createFileTreeStore(),
     openFiles: createOpenFilesStore(),
-    compile: createCompileStore(),
+    compile: createCompileStore(undefined, { logFlushMs: 50 }),
     lsp: createLspSessionStore(),
     bibliography: createBibliographyStore(),
     texLive: createTexLiveInstallStore({

@@ -203,3 +203,26 @@ describe("the build folder", () => {
     expect(release).toBeTypeOf("function");
   });
 });
+
+describe("output lines in batches", () => {
+  it("shows lines together once per interval, all of them before the end, none of an emptied log", async () => {
+    vi.useFakeTimers();
+    const store = createCompileStore(recordingToasts().toasts, { logFlushMs: 50 });
+    backEnd.compileLatex.mockResolvedValueOnce(null);
+    await store.getState().compile("/p", "main.tex");
+    const send = (event: CompileEvent) => backEnd.channels[0].onmessage(event);
+    const messages = () => store.getState().logs.map((entry) => entry.message);
+
+    send({ type: "StdoutLine", line: "dropped" });
+    send({ type: "PackageInstall", status: "resolving", file: "x.sty", package: null, message: "" });
+    send({ type: "StdoutLine", line: "one" });
+    send({ type: "StdoutLine", line: "two" });
+    expect(messages()).toEqual([]);
+    vi.advanceTimersByTime(50);
+    expect(messages()).toEqual(["one", "two"]);
+
+    send({ type: "StdoutLine", line: "three" });
+    send({ type: "Finished", success: true, pdf_path: null });
+    expect(messages()).toEqual(["one", "two", "three", "Compilation finished successfully."]);
+  });
+});

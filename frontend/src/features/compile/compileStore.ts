@@ -34,8 +34,23 @@ export interface CompileState {
 
 export type CompileStore = StoreApi<CompileState>;
 
-export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts): CompileStore {
+export interface CompileStoreOptions {
+  /**
+   * Output lines reach `logs` at most this often (0: each at once). A long
+   * document writes thousands of lines, each arriving as a message of its
+   * own; taking them in batches keeps the page from copying the log and
+   * redrawing the panel for every one.
+   */
+  logFlushMs?: number;
+}
+
+export function createCompileStore(
+  toasts: PackageToasts = sonnerPackageToasts,
+  { logFlushMs = 0 }: CompileStoreOptions = {},
+): CompileStore {
   let autoCompileTimer: ReturnType<typeof setTimeout> | undefined;
+  let pendingLogs: LogEntry[] = [];
+  let logFlushTimer: ReturnType<typeof setTimeout> | undefined;
   let buildFolderQueue: Promise<void> = Promise.resolve();
 
   const acquireBuildFolder = (): Promise<() => void> => {
@@ -47,7 +62,29 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
   };
 
   return createStore<CompileState>()((set, get) => {
-    const append = (entry: LogEntry) => set((state) => ({ logs: [...state.logs, entry] }));
+    const flushLogs = () => {
+      clearTimeout(logFlushTimer);
+      logFlushTimer = undefined;
+      if (pendingLogs.length === 0) return;
+      const arrived = pendingLogs;
+      pendingLogs = [];
+      set((state) => ({ logs: [...state.logs, ...arrived] }));
+    };
+    // Lines not yet shown belong to the log being emptied.
+    const dropPendingLogs = () => {
+      clearTimeout(logFlushTimer);
+      logFlushTimer = undefined;
+      pendingLogs = [];
+    };
+    const append = (entry: LogEntry) => {
+      pendingLogs.push(entry);
+      if (logFlushMs <= 0) flushLogs();
+      else logFlushTimer ??= setTimeout(flushLogs, logFlushMs);
+    };
+    const appendNow = (entry: LogEntry) => {
+      append(entry);
+      flushLogs();
+    };
 
     const handle = (event: CompileEvent) => {
       switch (event.type) {
@@ -58,6 +95,7 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
         case "PackageInstall":
           switch (event.status) {
             case "resolving":
+              dropPendingLogs();
               set({ logs: [], installingPackage: event.file || "package" });
               break;
             case "installing":
@@ -68,6 +106,7 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
               set({ installingPackage: null });
               break;
             case "retrying":
+              dropPendingLogs();
               set({ installingPackage: null, logs: [] });
               break;
           }
@@ -76,16 +115,18 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
         case "Finished":
           // Benchmarks time the compile through the interface and the PDF's first page from here.
           performance.mark("compile finished");
+          flushLogs();
           set({ isCompiling: false, installingPackage: null, ...(event.pdf_path ? { pdfPath: event.pdf_path } : {}) });
-          append(
+          appendNow(
             event.success
               ? { type: "info", message: "Compilation finished successfully." }
               : { type: "error", message: "Compilation finished with errors." },
           );
           return;
         case "Error":
+          flushLogs();
           set({ isCompiling: false, installingPackage: null });
-          append({ type: "error", message: event.message || "Unknown error" });
+          appendNow({ type: "error", message: event.message || "Unknown error" });
           return;
       }
     };
@@ -114,6 +155,7 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
 
       async compile(projectRoot, mainFile, texlivePath) {
         if (get().isCompiling) return;
+        dropPendingLogs();
         set({ isCompiling: true, logs: [], pdfPath: null });
         const release = await acquireBuildFolder();
         const onEvent = new Channel<CompileEvent>((event) => {
@@ -129,7 +171,7 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
           onEvent.close();
           release();
           set({ isCompiling: false });
-          append({ type: "error", message: `Failed to start compilation: ${String(reason)}` });
+          appendNow({ type: "error", message: `Failed to start compilation: ${String(reason)}` });
         }
       },
 
@@ -156,6 +198,7 @@ export function createCompileStore(toasts: PackageToasts = sonnerPackageToasts):
       dispose() {
         clearTimeout(autoCompileTimer);
         autoCompileTimer = undefined;
+        dropPendingLogs();
       },
     };
   });
