@@ -26,7 +26,7 @@ mkdir -p "$out" "$corpus"
   -g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -Isrc \
   tests/fuzz/watcher_paths_fuzz.cpp \
-  src/watcher/inotify_records.cpp \
+  src/platform/inotify_records.cpp \
   src/watcher/watch_paths.cpp \
   src/platform/path_join.cpp \
   src/watcher/watch_table.cpp \

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/entry_changes.h"
 #include "platform/file_io.h"
 #include "platform/folder_listing.h"
 #include "platform/regular_file.h"
@@ -212,10 +213,7 @@ std::expected<void, int> take_over_attributes(int fd, const struct stat& old) {
 
 // Makes the rename itself survive a crash; a folder that cannot be flushed
 // leaves the new content in place all the same, so that is no failure.
-void flush_folder_of(const std::string& file) {
-  UniqueFd fd(::open(folder_or_current(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) ::fsync(fd.get());
-}
+void flush_folder_of(const std::string& file) { flush_folder(folder_or_current(file)); }
 
 
 // Proves that the whole text fits on the disk before the file is touched:

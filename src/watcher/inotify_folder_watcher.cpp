@@ -1,17 +1,13 @@
 #include "watcher/inotify_folder_watcher.h"
 
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdint>
 #include <optional>
 #include <system_error>
 
 #include "platform/os_error.h"
+#include "platform/wait_readable.h"
 
 namespace lumeno::watcher {
 namespace {
@@ -20,9 +16,9 @@ namespace {
 // periods, so a file written without pause cannot hold back every report.
 constexpr int kLongestBatchInDebouncePeriods = 4;
 
-// Milliseconds until `deadline` as poll() wants them, rounded up so that the
+// Milliseconds until `deadline` as the wait wants them, rounded up so that the
 // wake-up is never early; -1 (wait for ever) without a deadline.
-int poll_timeout(std::optional<ChangeDebouncer::Clock::time_point> deadline) {
+int wait_timeout(std::optional<ChangeDebouncer::Clock::time_point> deadline) {
   if (!deadline) return -1;
   const auto left =
       std::chrono::ceil<std::chrono::milliseconds>(*deadline - ChangeDebouncer::Clock::now());
@@ -35,13 +31,13 @@ std::expected<std::unique_ptr<InotifyFolderWatcher>, std::string> InotifyFolderW
     std::chrono::milliseconds debounce, BatchHandler on_batch) {
   auto tree = InotifyTree::open();
   if (!tree) return std::unexpected(std::move(tree.error()));
-  platform::UniqueFd wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-  if (!wake) return std::unexpected(platform::last_os_error_text());
+  auto wake = platform::WakeEvent::create();
+  if (!wake) return std::unexpected(platform::os_error_text(wake.error()));
   return std::unique_ptr<InotifyFolderWatcher>(
-      new InotifyFolderWatcher(std::move(*tree), std::move(wake), debounce, std::move(on_batch)));
+      new InotifyFolderWatcher(std::move(*tree), std::move(*wake), debounce, std::move(on_batch)));
 }
 
-InotifyFolderWatcher::InotifyFolderWatcher(InotifyTree tree, platform::UniqueFd wake,
+InotifyFolderWatcher::InotifyFolderWatcher(InotifyTree tree, platform::WakeEvent wake,
                                            std::chrono::milliseconds debounce,
                                            BatchHandler on_batch)
     : tree_(std::move(tree)),
@@ -51,11 +47,7 @@ InotifyFolderWatcher::InotifyFolderWatcher(InotifyTree tree, platform::UniqueFd 
 
 InotifyFolderWatcher::~InotifyFolderWatcher() {
   if (!thread_.joinable()) return;
-  const std::uint64_t one = 1;
-  // An eventfd write of 1 cannot fail short of the counter overflowing, which
-  // one write per watcher never reaches.
-  while (::write(wake_.get(), &one, sizeof one) < 0 && errno == EINTR) {
-  }
+  wake_.signal();
   thread_.join();
 }
 
@@ -71,17 +63,18 @@ std::expected<void, std::string> InotifyFolderWatcher::watch(std::string root) {
 }
 
 void InotifyFolderWatcher::run() {
-  pollfd watched[2] = {{tree_.descriptor(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
   for (;;) {
-    const int ready = ::poll(watched, 2, poll_timeout(debouncer_.deadline()));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      on_batch_(std::unexpected(platform::last_os_error_text()));
+    const auto ready = platform::wait_readable(tree_.descriptor(), wake_.descriptor(),
+                                               wait_timeout(debouncer_.deadline()));
+    if (!ready) {
+      if (ready.error() == EINTR) continue;
+      on_batch_(std::unexpected(platform::os_error_text(ready.error())));
       return;
     }
+    const auto [changes_queued, told_to_stop] = *ready;
     // Checked first: once told to stop, nothing more is handed on.
-    if (watched[1].revents != 0) return;
-    if (watched[0].revents != 0) {
+    if (told_to_stop) return;
+    if (changes_queued) {
       std::vector<std::string> changed;
       const auto read = tree_.read_changes(changed);
       const auto now = ChangeDebouncer::Clock::now();

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/unique_fd.h"
+#include "platform/wake_event.h"
 #include "watcher/change_debouncer.h"
 #include "watcher/folder_watcher.h"
 #include "watcher/inotify_tree.h"
@@ -37,12 +37,12 @@ class InotifyFolderWatcher final : public FolderWatcher {
   std::expected<void, std::string> watch(std::string root);
 
  private:
-  InotifyFolderWatcher(InotifyTree tree, platform::UniqueFd wake,
+  InotifyFolderWatcher(InotifyTree tree, platform::WakeEvent wake,
                        std::chrono::milliseconds debounce, BatchHandler on_batch);
   void run();
 
   InotifyTree tree_;
-  platform::UniqueFd wake_;  // an eventfd the destructor signals
+  platform::WakeEvent wake_;  // the destructor signals it
   ChangeDebouncer debouncer_;
   BatchHandler on_batch_;
   std::thread thread_;

@@ -1,8 +1,5 @@
 #include "watcher/inotify_tree.h"
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "platform/file_status.h"
@@ -14,14 +11,16 @@
 namespace lumeno::watcher {
 namespace {
 
+using namespace platform::inotify_bits;
+
 // Creation, modification (content or metadata), removal and renaming.
-constexpr std::uint32_t kChangeEvents = IN_CREATE | IN_MODIFY | IN_ATTRIB | IN_DELETE |
-                                        IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t kChangeEvents = kCreate | kModify | kAttrib | kDelete |
+                                        kMovedFrom | kMovedTo | kDeleteSelf | kMoveSelf;
 // A file that is already unlinked but still open is no longer part of the tree.
-constexpr std::uint32_t kWatchFlags = kChangeEvents | IN_EXCL_UNLINK;
+constexpr std::uint32_t kWatchFlags = kChangeEvents | kExcludeUnlinked;
 // Below the root a watch is only ever for a real folder: if it was replaced by
 // a link or a file in the meantime, the watch must fail rather than follow it.
-constexpr std::uint32_t kSubfolderFlags = IN_ONLYDIR | IN_DONT_FOLLOW;
+constexpr std::uint32_t kSubfolderFlags = kOnlyFolder | kDontFollow;
 
 // The folder went away, turned into something else or cannot be entered:
 // there is nothing to watch there, and the rest of the tree still is.
@@ -33,17 +32,16 @@ bool is_skippable_folder_error(int error_number) {
 }  // namespace
 
 std::expected<InotifyTree, std::string> InotifyTree::open() {
-  platform::UniqueFd inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
-  if (!inotify) return std::unexpected(platform::last_os_error_text());
-  return InotifyTree(std::move(inotify));
+  auto inotify = platform::InotifyQueue::open();
+  if (!inotify) return std::unexpected(platform::os_error_text(inotify.error()));
+  return InotifyTree(std::move(*inotify));
 }
 
 std::expected<int, int> InotifyTree::add_folder_watch(const std::string& folder,
                                                       std::uint32_t extra_flags) {
-  const int descriptor =
-      ::inotify_add_watch(inotify_.get(), folder.c_str(), kWatchFlags | extra_flags);
-  if (descriptor < 0) return std::unexpected(errno);
-  folders_.set(descriptor, folder);
+  const auto descriptor = inotify_.add_watch(folder, kWatchFlags | extra_flags);
+  if (!descriptor) return descriptor;
+  folders_.set(*descriptor, folder);
   return descriptor;
 }
 
@@ -98,13 +96,9 @@ void InotifyTree::watch_new_folder(const std::string& folder, std::vector<std::s
 }
 
 std::expected<void, std::string> InotifyTree::read_changes(std::vector<std::string>& changed) {
-  alignas(inotify_event) char buffer[64 * 1024];
-  const ssize_t count = ::read(inotify_.get(), buffer, sizeof buffer);
-  if (count < 0) {
-    if (errno == EAGAIN || errno == EINTR) return {};
-    return std::unexpected(platform::last_os_error_text());
-  }
-  for (const auto& record : split_inotify_records({buffer, static_cast<std::size_t>(count)})) {
+  const auto records = inotify_.read_records();
+  if (!records) return std::unexpected(platform::os_error_text(records.error()));
+  for (const auto& record : *records) {
     // The kernel queues the two halves of a rename one right after the other,
     // so a folder's "moved from" not followed by its "moved to" means that the
     // folder left the tree. Its watches must go before anything else is read:
@@ -112,7 +106,7 @@ std::expected<void, std::string> InotifyTree::read_changes(std::vector<std::stri
     // exist. Should the partner come later after all, the folder is simply
     // watched anew.
     const bool is_partner =
-        pending_move_ && (record.mask & IN_MOVED_TO) != 0 && record.cookie == pending_move_->cookie;
+        pending_move_ && (record.mask & kMovedTo) != 0 && record.cookie == pending_move_->cookie;
     if (pending_move_ && !is_partner) forget_folder_moved_out();
     apply(record, changed);
   }
@@ -120,8 +114,8 @@ std::expected<void, std::string> InotifyTree::read_changes(std::vector<std::stri
   return {};
 }
 
-void InotifyTree::apply(const InotifyRecord& record, std::vector<std::string>& changed) {
-  if ((record.mask & IN_Q_OVERFLOW) != 0) {
+void InotifyTree::apply(const platform::InotifyRecord& record, std::vector<std::string>& changed) {
+  if ((record.mask & kQueueOverflow) != 0) {
     // Events were lost, so which paths changed is unknown: say the whole tree
     // did. Folders made meanwhile were missed too; watch them now.
     changed.push_back(root_);
@@ -134,7 +128,7 @@ void InotifyTree::apply(const InotifyRecord& record, std::vector<std::string>& c
   }
   const std::string* folder = folders_.folder_of(record.descriptor);
   if (folder == nullptr) return;  // a watch already given up
-  if ((record.mask & IN_IGNORED) != 0) {
+  if ((record.mask & kIgnored) != 0) {
     folders_.erase(record.descriptor);
     return;
   }
@@ -147,11 +141,11 @@ void InotifyTree::apply(const InotifyRecord& record, std::vector<std::string>& c
   }
   std::string path = platform::path_in_folder(*folder, record.name);
   changed.push_back(path);
-  if ((record.mask & IN_ISDIR) == 0) return;
+  if ((record.mask & kIsFolder) == 0) return;
 
-  if ((record.mask & IN_MOVED_FROM) != 0) {
+  if ((record.mask & kMovedFrom) != 0) {
     pending_move_ = PendingMove{record.cookie, std::move(path)};
-  } else if ((record.mask & IN_MOVED_TO) != 0) {
+  } else if ((record.mask & kMovedTo) != 0) {
     if (pending_move_ && pending_move_->cookie == record.cookie) {
       // Renamed inside the tree: its watches stay, only their paths move.
       folders_.move_subtree(pending_move_->from, path);
@@ -159,14 +153,14 @@ void InotifyTree::apply(const InotifyRecord& record, std::vector<std::string>& c
     } else {
       watch_new_folder(path, changed);
     }
-  } else if ((record.mask & IN_CREATE) != 0) {
+  } else if ((record.mask & kCreate) != 0) {
     watch_new_folder(path, changed);
   }
 }
 
 void InotifyTree::forget_folder_moved_out() {
   for (const int descriptor : folders_.take_subtree(pending_move_->from)) {
-    ::inotify_rm_watch(inotify_.get(), descriptor);
+    inotify_.remove_watch(descriptor);
   }
   pending_move_.reset();
 }

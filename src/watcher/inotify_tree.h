@@ -7,9 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/unique_fd.h"
 #include "platform/folder_listing.h"
-#include "watcher/inotify_records.h"
+#include "platform/inotify_queue.h"
 #include "watcher/watch_table.h"
 
 namespace lumeno::watcher {
@@ -29,7 +28,7 @@ class InotifyTree {
   std::expected<void, std::string> watch(std::string root);
 
   // Readable when events are queued.
-  int descriptor() const { return inotify_.get(); }
+  int descriptor() const { return inotify_.descriptor(); }
 
   // Reads what is queued now (without blocking) and appends every changed path
   // to `changed`, in the order of the events. Fails only when the descriptor
@@ -47,9 +46,9 @@ class InotifyTree {
     std::string from;
   };
 
-  explicit InotifyTree(platform::UniqueFd inotify) : inotify_(std::move(inotify)) {}
+  explicit InotifyTree(platform::InotifyQueue inotify) : inotify_(std::move(inotify)) {}
 
-  void apply(const InotifyRecord& record, std::vector<std::string>& changed);
+  void apply(const platform::InotifyRecord& record, std::vector<std::string>& changed);
   // The folder of the rename half still waiting for its partner left the
   // tree: stop watching it and everything below it.
   void forget_folder_moved_out();
@@ -64,7 +63,7 @@ class InotifyTree {
   // The descriptor, or the errno of the failure.
   std::expected<int, int> add_folder_watch(const std::string& folder, std::uint32_t extra_flags);
 
-  platform::UniqueFd inotify_;
+  platform::InotifyQueue inotify_;
   std::string root_;
   int root_descriptor_ = -1;
   bool root_is_folder_ = false;

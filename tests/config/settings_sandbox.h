@@ -19,33 +19,17 @@
 #include "config/config_commands.h"
 #include "lib/command_dispatcher.h"
 #include "platform/secret_store.h"
+#include "platform/secret_test_helpers.h"
 #include "platform/test_helpers.h"
 #include "support/recording_sinks.h"
 
 namespace lumeno::testing {
-
-inline std::string unique_secret_id() {
-  static std::atomic<unsigned> counter{0};
-  return "app.lumeno.desktop.test-" + std::to_string(::getpid()) + "-" +
-         std::to_string(counter++) + "-" +
-         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-}
 
 inline std::string file_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-// The secret the store holds; a failed lookup fails the test.
-inline std::optional<std::string> stored_secret(const platform::SecretStore& store) {
-  auto found = store.lookup();
-  if (!found) {
-    ADD_FAILURE() << found.error();
-    return std::nullopt;
-  }
-  return *found;
 }
 
 class SettingsSandbox {

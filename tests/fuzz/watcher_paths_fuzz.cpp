@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/path_join.h"
-#include "watcher/inotify_records.h"
+#include "platform/inotify_records.h"
 #include "watcher/watch_paths.h"
 #include "watcher/watch_table.h"
 
@@ -80,7 +80,7 @@ const std::string* pick(const std::map<int, std::string>& folders, std::uint32_t
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto records = lumeno::watcher::split_inotify_records({reinterpret_cast<const char*>(data), size});
+  const auto records = lumeno::platform::split_inotify_records({reinterpret_cast<const char*>(data), size});
   require(records.size() * sizeof(inotify_event) <= size);
   for (const auto& record : records) {
     require(record.name.find('\0') == std::string::npos);

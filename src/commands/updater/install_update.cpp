@@ -1,21 +1,16 @@
 #include "commands/updater/install_update.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "commands/updater/package_unpack.h"
+#include "platform/entry_changes.h"
 #include "platform/file_io.h"
 #include "platform/os_error.h"
 #include "platform/remove_tree.h"
-#include "platform/unique_fd.h"
 #include "platform/utf8.h"
 
 namespace lumeno::updater {
@@ -40,13 +35,18 @@ std::string failure(const fs::path& path, int error) {
 enum class Kind { Missing, Folder, File, Other };
 
 std::expected<Kind, int> kind_of(const fs::path& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return Kind::Missing;
-    return std::unexpected(errno);
+  const auto kind = platform::entry_kind_of(path.string());
+  if (!kind) return std::unexpected(kind.error());
+  if (!*kind) return Kind::Missing;
+  switch (**kind) {
+    case platform::EntryKind::Folder:
+      return Kind::Folder;
+    case platform::EntryKind::RegularFile:
+    case platform::EntryKind::Link:
+      return Kind::File;
+    case platform::EntryKind::Other:
+      break;
   }
-  if (S_ISDIR(info.st_mode)) return Kind::Folder;
-  if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)) return Kind::File;
   return Kind::Other;
 }
 
@@ -54,15 +54,16 @@ std::expected<Kind, int> kind_of(const fs::path& path) {
 class WorkFolder {
  public:
   static std::expected<WorkFolder, std::string> create(const Installation& installation) {
-    std::string name =
+    const std::string name =
         (installation.folder.parent_path() / ("." + installation.folder.filename().string() +
                                               ".update-XXXXXX"))
             .string();
-    if (::mkdtemp(name.data()) == nullptr) return not_installed(failure(name, errno));
-    WorkFolder work{fs::path(name)};
+    auto made = platform::create_unique_folder(name);
+    if (!made) return not_installed(failure(name, made.error()));
+    WorkFolder work{fs::path(*made)};
     for (const char* part : {"new", "old"}) {
-      if (::mkdir((work.path_ / part).c_str(), 0700) != 0) {
-        return not_installed(failure(work.path_ / part, errno));
+      if (auto folder = platform::create_folder((work.path_ / part).string(), 0700); !folder) {
+        return not_installed(failure(work.path_ / part, folder.error()));
       }
     }
     return work;
@@ -103,7 +104,9 @@ class Replacement {
     auto previous = kind_of(previous_);
     if (!previous) return not_installed(failure(previous_, previous.error()));
     if (*previous == Kind::Missing) {
-      if (::mkdir(previous_.c_str(), 0755) != 0) return not_installed(failure(previous_, errno));
+      if (auto made = platform::create_folder(previous_.string(), 0755); !made) {
+        return not_installed(failure(previous_, made.error()));
+      }
       created_previous_ = true;
     } else if (*previous != Kind::Folder) {
       return not_installed(shown(previous_) + " is not a folder");
@@ -123,8 +126,8 @@ class Replacement {
         if (auto folders = platform::create_folders(move.backup.parent_path(), 0755); !folders) {
           return not_installed(failure(folders.error().folder, folders.error().error));
         }
-        if (::link(target.c_str(), move.backup.c_str()) != 0) {
-          return not_installed("the previous version of " + failure(target, errno));
+        if (auto linked = platform::hard_link(target.string(), move.backup.string()); !linked) {
+          return not_installed("the previous version of " + failure(target, linked.error()));
         }
       }
       moves_.push_back(std::move(move));
@@ -138,17 +141,15 @@ class Replacement {
     for (auto& move : moves_) {
       const fs::path target = installation_.folder / move.relative;
       if (auto made = make_folders_on_the_way(move.relative); !made) return made;
-      if (::rename((work_.unpacked() / move.relative).c_str(), target.c_str()) != 0) {
-        return not_installed(failure(target, errno));
+      const fs::path unpacked = work_.unpacked() / move.relative;
+      if (auto renamed = platform::rename_entry(unpacked.string(), target.string()); !renamed) {
+        return not_installed(failure(target, renamed.error()));
       }
       move.moved = true;
       touched.insert(target.parent_path());
     }
     // The renames themselves must survive a crash.
-    for (const auto& folder : touched) {
-      platform::UniqueFd handle(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (handle) (void)::fsync(handle.get());
-    }
+    for (const auto& folder : touched) platform::flush_folder(folder.string());
     return {};
   }
 
@@ -162,15 +163,21 @@ class Replacement {
     for (auto move = moves_.rbegin(); move != moves_.rend(); ++move) {
       const fs::path target = installation_.folder / move->relative;
       if (move->moved && move->backup.empty()) {
-        if (::unlink(target.c_str()) != 0) note(target, errno);
+        if (auto removed = platform::remove_file(target.string()); !removed) {
+          note(target, removed.error());
+        }
       } else if (move->moved) {
-        if (::rename(move->backup.c_str(), target.c_str()) != 0) note(target, errno);
+        if (auto renamed = platform::rename_entry(move->backup.string(), target.string()); !renamed) {
+          note(target, renamed.error());
+        }
       } else if (!move->backup.empty()) {
-        (void)::unlink(move->backup.c_str());
+        (void)platform::remove_file(move->backup.string());
       }
     }
     for (auto folder = created_folders_.rbegin(); folder != created_folders_.rend(); ++folder) {
-      if (::rmdir(folder->c_str()) != 0) note(*folder, errno);
+      if (auto removed = platform::remove_empty_folder(folder->string()); !removed) {
+        note(*folder, removed.error());
+      }
     }
     if (created_previous_) (void)platform::remove_tree(previous_.string());
     if (first_failure) return std::unexpected(*first_failure);
@@ -195,10 +202,10 @@ class Replacement {
     fs::path folder = installation_.folder;
     for (const auto& part : relative.parent_path()) {
       folder /= part;
-      if (::mkdir(folder.c_str(), 0755) == 0) {
+      if (auto made = platform::create_folder(folder.string(), 0755); made) {
         created_folders_.push_back(folder);
-      } else if (errno != EEXIST) {
-        return not_installed(failure(folder, errno));
+      } else if (made.error() != EEXIST) {
+        return not_installed(failure(folder, made.error()));
       }
     }
     return {};
@@ -215,12 +222,12 @@ class Replacement {
 std::expected<void, std::string> check_program(const fs::path& unpacked,
                                                const std::vector<fs::path>& files,
                                                const std::string& program) {
+  // The owner's execute bit: the package's own bits, as unpacked.
+  constexpr unsigned kOwnerMayRun = 0100;
   for (const auto& file : files) {
-    struct stat info {};
-    if (file == fs::path(program) && ::stat((unpacked / file).c_str(), &info) == 0 &&
-        (info.st_mode & S_IXUSR) != 0) {
-      return {};
-    }
+    if (file != fs::path(program)) continue;
+    const auto permissions = platform::permissions_of((unpacked / file).string());
+    if (permissions && (*permissions & kOwnerMayRun) != 0) return {};
   }
   return std::unexpected("The update package holds no program \"" + program + "\"");
 }

@@ -2,15 +2,13 @@
 
 #include <archive.h>
 #include <archive_entry.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
 #include <optional>
 
 #include "platform/file_io.h"
+#include "platform/folder_descriptors.h"
 #include "platform/os_error.h"
 #include "platform/unique_fd.h"
 #include "platform/utf8.h"
@@ -53,29 +51,16 @@ std::optional<std::vector<std::string>> parts_of(std::string_view name) {
   }
 }
 
-// Opens (creating it when missing) the folder `part` in `parent`, never
-// through a link.
-std::expected<platform::UniqueFd, int> enter_folder(int parent, const std::string& part) {
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-  platform::UniqueFd folder(::openat(parent, part.c_str(), kFlags));
-  if (!folder && errno == ENOENT) {
-    if (::mkdirat(parent, part.c_str(), 0755) != 0 && errno != EEXIST) return std::unexpected(errno);
-    folder = platform::UniqueFd(::openat(parent, part.c_str(), kFlags));
-  }
-  if (!folder) return std::unexpected(errno);
-  return folder;
-}
-
 // Opens the folders of `parts`, the last one too unless `last_is_file`.
 std::expected<platform::UniqueFd, int> enter_folders(int root, const std::vector<std::string>& parts,
                                                      bool last_is_file) {
-  platform::UniqueFd current(::fcntl(root, F_DUPFD_CLOEXEC, 0));
-  if (!current) return std::unexpected(errno);
+  auto current = platform::duplicate_descriptor(root);
+  if (!current) return current;
   const std::size_t folders = last_is_file ? parts.size() - 1 : parts.size();
   for (std::size_t index = 0; index < folders; ++index) {
-    auto next = enter_folder(current.get(), parts[index]);
-    if (!next) return std::unexpected(next.error());
-    current = std::move(*next);
+    auto next = platform::enter_or_make_folder(current->get(), parts[index], 0755);
+    if (!next) return next;
+    current = std::move(next);
   }
   return current;
 }
@@ -123,11 +108,10 @@ class Unpacker {
     auto parent = enter_folders(root_, parts, true);
     if (!parent) return failed(parent.error());
     const bool executable = (archive_entry_perm(entry) & 0111) != 0;
-    const mode_t mode = executable ? 0755 : 0644;
-    platform::UniqueFd file(::openat(parent->get(), parts.back().c_str(),
-                                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!file && errno == EEXIST) return refused("holds " + shown_name(name) + " twice");
-    if (!file) return failed(errno);
+    const unsigned mode = executable ? 0755 : 0644;
+    auto file = platform::create_new_file(parent->get(), parts.back(), mode);
+    if (!file && file.error() == EEXIST) return refused("holds " + shown_name(name) + " twice");
+    if (!file) return failed(file.error());
     char piece[65536];
     for (;;) {
       const la_ssize_t count = archive_read_data(reader_, piece, sizeof piece);
@@ -135,13 +119,15 @@ class Unpacker {
       if (count == 0) break;
       if (static_cast<std::size_t>(count) > limits_.unpacked_bytes - written_) return too_large();
       written_ += static_cast<std::size_t>(count);
-      if (auto wrote = platform::write_all(file.get(), std::string_view(piece, count)); !wrote) {
+      if (auto wrote = platform::write_all(file->get(), std::string_view(piece, count)); !wrote) {
         return failed(wrote.error());
       }
     }
     // The umask may have taken bits away; the file is flushed before it can
     // be renamed into the installation.
-    if (::fchmod(file.get(), mode) != 0 || ::fsync(file.get()) != 0) return failed(errno);
+    if (auto flushed = platform::set_mode_and_flush(file->get(), mode); !flushed) {
+      return failed(flushed.error());
+    }
     std::filesystem::path relative;
     for (const auto& part : parts) relative /= part;
     files.push_back(std::move(relative));
@@ -158,8 +144,8 @@ class Unpacker {
 
 std::expected<std::vector<std::filesystem::path>, std::string> unpack_package(
     std::string_view package, const std::filesystem::path& folder, const UpdateLimits& limits) {
-  platform::UniqueFd root(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!root) return refused("cannot be unpacked: " + platform::last_os_error_text());
+  auto root = platform::open_folder_refusing_link(folder.string());
+  if (!root) return refused("cannot be unpacked: " + platform::os_error_text(root.error()));
   ArchiveReader reader(archive_read_new());
   if (!reader) return refused("cannot be read: out of memory");
   archive_read_support_filter_gzip(reader.get());
@@ -167,7 +153,7 @@ std::expected<std::vector<std::filesystem::path>, std::string> unpack_package(
   if (archive_read_open_memory(reader.get(), package.data(), package.size()) != ARCHIVE_OK) {
     return refused("cannot be read: " + archive_error(reader.get()));
   }
-  Unpacker unpacker(reader.get(), root.get(), limits);
+  Unpacker unpacker(reader.get(), root->get(), limits);
   for (std::size_t count = 0;; ++count) {
     archive_entry* entry = nullptr;
     const int status = archive_read_next_header(reader.get(), &entry);

@@ -1,10 +1,10 @@
-#include "watcher/inotify_records.h"
+#include "platform/inotify_records.h"
 
 #include <sys/inotify.h>
 
 #include <cstring>
 
-namespace lumeno::watcher {
+namespace lumeno::platform {
 
 std::vector<InotifyRecord> split_inotify_records(std::span<const char> bytes) {
   std::vector<InotifyRecord> records;
@@ -24,4 +24,4 @@ std::vector<InotifyRecord> split_inotify_records(std::span<const char> bytes) {
   return records;
 }
 
-}  // namespace lumeno::watcher
+}  // namespace lumeno::platform

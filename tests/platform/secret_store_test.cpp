@@ -10,8 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings_sandbox.h"
 #include "platform/process_output.h"
+#include "platform/secret_test_helpers.h"
+#include "platform/test_helpers.h"
 
 namespace lumeno::platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace lumeno::watcher {
+namespace lumeno::platform {
 
 // One event as the kernel queued it on an inotify descriptor.
 struct InotifyRecord {
@@ -20,4 +20,4 @@ struct InotifyRecord {
 // the end is dropped rather than read past the buffer.
 std::vector<InotifyRecord> split_inotify_records(std::span<const char> bytes);
 
-}  // namespace lumeno::watcher
+}  // namespace lumeno::platform
