@@ -2,6 +2,7 @@ import { AbstractChat, isToolUIPart, type ChatStatus, type UIMessage } from "ai"
 import { createStore, type StoreApi } from "zustand/vanilla";
 import { loadAppConfig } from "../../api/config";
 import { getServiceUrl } from "../../api/service";
+import { measureLatest } from "../../lib/userTiming";
 import type { AgentChatInputs, ToolResult } from "./agentInputs";
 import { agentEndpoint, agentFetch, agentRequestBody, authorizationHeader } from "./agentRequest";
 import {
@@ -142,7 +143,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     const start = performance.now();
     const taken = await takeProjectSnapshot(projectRoot);
     // Read by the benchmarks: the time a project's sources take to read.
-    performance.measure("assistant project snapshot", { start });
+    measureLatest("assistant project snapshot", start);
     // A snapshot of a folder that was left meanwhile is not the project's.
     if (taken !== null && snapshotRoot === projectRoot) snapshot = taken;
   }

@@ -3,6 +3,7 @@ import { compileLatex, stopCompilation } from "../../api/compile";
 import { Channel } from "../../api/shell";
 import { detectTexlive } from "../../api/texlive";
 import type { CompileEvent, TexLiveInfo } from "../../api/types";
+import { markLatest } from "../../lib/userTiming";
 import { parseLogLine, type LogEntry } from "./logEntry";
 import { showPackageToast, sonnerPackageToasts, type PackageToasts } from "./packageToasts";
 
@@ -114,7 +115,7 @@ export function createCompileStore(
           return;
         case "Finished":
           // Benchmarks time the compile through the interface and the PDF's first page from here.
-          performance.mark("compile finished");
+          markLatest("compile finished");
           flushLogs();
           set({ isCompiling: false, installingPackage: null, ...(event.pdf_path ? { pdfPath: event.pdf_path } : {}) });
           appendNow(

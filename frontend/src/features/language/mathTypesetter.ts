@@ -8,6 +8,7 @@ import { liteAdaptor, type LiteAdaptor } from "mathjax-full/js/adaptors/liteAdap
 import { RegisterHTMLHandler } from "mathjax-full/js/handlers/html.js";
 import { AllPackages } from "mathjax-full/js/input/tex/AllPackages.js";
 import type { MathDocument } from "mathjax-full/js/core/MathDocument.js";
+import { measureLatest } from "../../lib/userTiming";
 import { splitMathDelimiters } from "./findFormula";
 
 interface Typesetter {
@@ -33,7 +34,7 @@ export function initMathTypesetter(): void {
     });
     typesetter = { adaptor, document };
     // Benchmarks read this: the creation alone, apart from loading this module.
-    performance.measure("math typesetter creation", { start });
+    measureLatest("math typesetter creation", start);
   } catch (error) {
     creationFailed = true;
     console.error("Failed to create the math typesetter:", error);

@@ -6,6 +6,7 @@ import { onAppEvent } from "../../api/events";
 import { lspCompletion, lspDefinition, lspFormatting, lspHover } from "../../api/lsp";
 import { fromFileUri, toFileUri } from "../../lib/uri";
 import { sendOpenFile } from "../../lib/windowEvents";
+import { measureLatest } from "../../lib/userTiming";
 import { builtInHover } from "./builtInHover";
 import { citationItems, isInsideCitation } from "./citeCompletion";
 import { citationList } from "./citationList";
@@ -47,13 +48,6 @@ function wordBeforeCaret(model: TextModel, position: Position): EditorRange {
     endLineNumber: position.lineNumber,
     endColumn: position.column,
   };
-}
-
-// Benchmarks read these User Timing measures; only the latest of each is kept, so a long session
-// does not pile them up.
-function measureLatest(name: string, start: number, end = performance.now()): void {
-  performance.clearMeasures(name);
-  performance.measure(name, { start, end });
 }
 
 async function renderMath(latex: string): Promise<string | null> {

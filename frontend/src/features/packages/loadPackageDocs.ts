@@ -1,3 +1,4 @@
+import { measureLatest } from "../../lib/userTiming";
 import { buildPackageDocs } from "./buildIndexes";
 import type { PackageDocs } from "./types";
 
@@ -13,8 +14,8 @@ export function loadPackageDocs(): Promise<PackageDocs> {
       const indexing = performance.now();
       built = buildPackageDocs(files.packageFiles, files.commandDocs, files.environmentDocs);
       // Benchmarks read these: the indexes alone, and with the data's chunk loaded and parsed.
-      performance.measure("package data indexing", { start: indexing });
-      performance.measure("package data load", { start: requested });
+      measureLatest("package data indexing", indexing);
+      measureLatest("package data load", requested);
       return built;
     },
     (error: unknown) => {
