@@ -13,6 +13,7 @@ import { startApp, waitFor } from '../tests/e2e/support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from '../tests/e2e/support/dev-service.js';
 import { prepareHome, writeRecentProject } from '../tests/e2e/support/test-home.js';
 import { By, byText, click, Key, visible } from '../tests/e2e/support/ui.js';
+import { median, percentile } from './support/samples.js';
 
 const WORDS = 20000;
 const DELAY_MS = 1;
@@ -114,8 +115,9 @@ it('measures a streamed answer', async () => {
     'const w = window.__assistantBench; clearInterval(w.timer); return { gaps: w.gaps, bodyEnd: w.bodyEnd, painted: w.painted };',
   );
   const blocked = watch.gaps.filter((gap) => gap > 50);
-  const sorted = [...blocked].sort((a, b) => a - b);
-  console.log(`held over 50 ms: median ${sorted[Math.floor(sorted.length / 2)]?.toFixed(0)} ms, 90th ${sorted[Math.floor(sorted.length * 0.9)]?.toFixed(0)} ms`);
+  if (blocked.length > 0) {
+    console.log(`held over 50 ms: median ${median(blocked).toFixed(0)} ms, 90th ${percentile(blocked, 0.9).toFixed(0)} ms`);
+  }
   console.log(
     `${WORDS} words at ${DELAY_MS} ms each: ${seconds.toFixed(1)} s; main thread held over 50 ms ${blocked.length} times` +
       ` (longest ${Math.max(...watch.gaps).toFixed(0)} ms); last word painted ${(watch.painted - watch.bodyEnd).toFixed(0)} ms` +

@@ -12,6 +12,7 @@ import { busConnectionPid, busNameOwner, startApp, waitFor } from '../tests/e2e/
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from '../tests/e2e/support/dev-service.js';
 import { prepareHome, writeRecentProject } from '../tests/e2e/support/test-home.js';
 import { treePssMiB } from './support/process_memory.js';
+import { median } from './support/samples.js';
 import { By, byText, click, editorText } from '../tests/e2e/support/ui.js';
 
 const KEYS = 60;
@@ -20,8 +21,7 @@ const BIG = Array.from({ length: 5000 }, (_, i) =>
 ).join('\n');
 
 function figures(samples) {
-  const sorted = [...samples].sort((a, b) => a - b);
-  return `median ${sorted[Math.floor(sorted.length / 2)].toFixed(1)} ms, slowest ${sorted.at(-1).toFixed(1)} ms`;
+  return `median ${median(samples).toFixed(1)} ms, slowest ${Math.max(...samples).toFixed(1)} ms`;
 }
 
 let service;

@@ -2,11 +2,12 @@ import { deleteEntry, readFile, writeFile } from "../../api/files";
 import type { ToolResult } from "./agentInputs";
 import { editedText } from "./editText";
 import { joinProjectPath } from "./joinProjectPath";
+import { inputText, type ToolInput } from "./toolInput";
 
 /** One call of a tool that changes the project, as its approval card shows it. */
 export interface ApprovalRequest {
   toolName: "editFile" | "createFile" | "deleteFile";
-  input: Record<string, unknown>;
+  input: ToolInput;
   toolCallId: string;
   approvalId: string;
 }
@@ -44,8 +45,6 @@ const SUCCESS_TEXTS: Record<ApprovalRequest["toolName"], string> = {
   deleteFile: "Successfully deleted ",
 };
 
-const text = (input: Record<string, unknown>, key: string) => (typeof input[key] === "string" ? input[key] : "");
-
 // A read that fails because the file is not there counts as the empty text
 // (the edit creates it); any other failure (not text, no permission) must not
 // lead to the file being overwritten.
@@ -69,20 +68,20 @@ async function currentText(path: string): Promise<string> {
 /** Carries out the approved change; throws ActionFailed with the text to record. */
 async function applyChange(request: ApprovalRequest, context: ApprovalContext): Promise<void> {
   const { toolName, input } = request;
-  const joined = joinProjectPath(context.projectRoot, text(input, "path"), { requireEntry: toolName !== "createFile" });
+  const joined = joinProjectPath(context.projectRoot, inputText(input, "path"), { requireEntry: toolName !== "createFile" });
   const fail = () => new ActionFailed(FAILURE_TEXTS[toolName]);
   if (joined === null) throw fail();
   try {
     switch (toolName) {
       case "editFile": {
-        const edit = editedText(await currentText(joined), text(input, "old_string"), text(input, "new_string"));
+        const edit = editedText(await currentText(joined), inputText(input, "old_string"), inputText(input, "new_string"));
         if (!edit.ok) throw new ActionFailed("Target text not found in file");
         await writeFile({ path: joined, content: edit.text });
         await context.onFileEdited(joined);
         return;
       }
       case "createFile":
-        await writeFile({ path: joined, content: text(input, "content") });
+        await writeFile({ path: joined, content: inputText(input, "content") });
         await context.onFileEdited(joined);
         return;
       case "deleteFile":
@@ -103,7 +102,7 @@ export async function applyApprovedAction(request: ApprovalRequest, context: App
   let result: Pick<ToolResult, "output" | "state" | "errorText">;
   try {
     await applyChange(request, context);
-    result = { output: SUCCESS_TEXTS[request.toolName] + text(request.input, "path") };
+    result = { output: SUCCESS_TEXTS[request.toolName] + inputText(request.input, "path") };
   } catch (reason) {
     result = { state: "output-error", errorText: (reason as ActionFailed).errorText ?? FAILURE_TEXTS[request.toolName] };
   }

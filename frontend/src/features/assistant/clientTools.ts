@@ -5,6 +5,7 @@ import { Channel } from "../../api/shell";
 import type { CompileEvent } from "../../api/types";
 import type { AgentChatInputs, ToolResult } from "./agentInputs";
 import { joinProjectPath } from "./joinProjectPath";
+import { inputText, type ToolInput } from "./toolInput";
 import { flattenFileTree, isReportedCompileLine } from "./toolOutputs";
 
 /** The tools the client runs as soon as their input is complete, without asking. */
@@ -15,15 +16,8 @@ export interface ClientToolDeps {
   acquireBuildFolder(): Promise<() => void>;
 }
 
-export type ToolInput = Record<string, unknown>;
-
-const textInput = (input: ToolInput, key: string): string => {
-  const value = input[key];
-  return typeof value === "string" ? value : "";
-};
-
 async function runReadFile(input: ToolInput, projectRoot: string) {
-  const path = textInput(input, "path");
+  const path = inputText(input, "path");
   const failed = { state: "output-error", errorText: `Could not read file: ${path}` } as const;
   const joined = joinProjectPath(projectRoot, path);
   if (joined === null) return failed;
@@ -35,7 +29,7 @@ async function runReadFile(input: ToolInput, projectRoot: string) {
 }
 
 async function runListFiles(input: ToolInput, projectRoot: string) {
-  const path = textInput(input, "path");
+  const path = inputText(input, "path");
   const failed = {
     state: "output-error",
     errorText: `Could not list directory: ${path === "" ? "project root" : path}`,
