@@ -99,6 +99,25 @@ describe('the writing assistant', () => {
     assert.equal(request.body.fileContents['main.tex'], MAIN);
   });
 
+  it('shows the busy line and holds the question line while an answer streams', async () => {
+    await newChat(null);
+    const words = Array.from({ length: 12 }, (_, i) => ({ type: 'text-delta', id: 't', delta: `word${i} ` }));
+    await service.setAgentTurns([
+      {
+        delay_ms: 250,
+        chunks: [{ type: 'start' }, { type: 'start-step' }, { type: 'text-start', id: 't' }, ...words,
+          { type: 'text-end', id: 't' }, { type: 'finish-step' }, { type: 'finish' }],
+      },
+    ]);
+    await ask('Take your time');
+    await visible(driver, byText('Thinking\u2026'), 'the busy line');
+    await visible(driver, By.css("input[placeholder='Ask anything about your paper...'][disabled]"), 'the held question line');
+    assert.equal(await driver.findElement(byLabel('New chat')).isEnabled(), false);
+    await saveScreenshot(driver, 'assistant-busy');
+    await idle();
+    await gone(driver, byText('Thinking\u2026'));
+  });
+
   it('runs readFile, listFiles and compileProject once each without asking', async () => {
     await newChat('client-tools');
     await ask('Check my project');
