@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useDeferredValue, useEffect, useRef, useState } from "react";
 import { Group, Panel, Separator } from "react-resizable-panels";
 import { useStore } from "zustand";
 import { loadProjectConfig } from "../api/config";
@@ -83,6 +83,10 @@ export function Workspace() {
   );
 
   const { projectRoot, projectName, tree, error, openFolder, openPath, refreshTree } = useStore(stores.fileTree);
+  // The explorer draws a new tree in slices between other work: a large
+  // project's rows would otherwise hold the page while it opens, and with it
+  // the answers of the reads made at the same time.
+  const explorerTree = useDeferredValue(tree);
   // Each value is taken on its own: the texts, the caret and the logs change
   // all the time and are followed only by the views that show them.
   const tabs = useStore(stores.openFiles, (state) => state.tabs);
@@ -241,6 +245,14 @@ export function Workspace() {
     [stores],
   );
 
+  // Stable, so the explorer (a row per entry, hundreds in a large project) is
+  // not drawn again whenever something else in the workspace changes.
+  const openFileFromTree = useCallback((path: string) => stores.openFiles.getState().openFile(path), [stores]);
+  const renameTab = useCallback(
+    (from: string, to: string) => stores.openFiles.getState().renameTab(from, to),
+    [stores],
+  );
+
   const isBibFile = (path: string) => path.toLowerCase().endsWith(".bib");
   assistantHooks.current = {
     async onFileEdited(path) {
@@ -344,13 +356,13 @@ export function Workspace() {
       <Group orientation="horizontal" className="min-h-0 flex-1">
         <Panel defaultSize={14} minSize={8} className="bg-sidebar">
           <FileExplorer
-            tree={tree}
+            tree={explorerTree}
             projectRoot={projectRoot}
             error={error}
             refreshTree={refreshTree}
-            onOpenFile={(path) => stores.openFiles.getState().openFile(path)}
+            onOpenFile={openFileFromTree}
             onFileDeleted={closeTab}
-            onFileRenamed={(from, to) => stores.openFiles.getState().renameTab(from, to)}
+            onFileRenamed={renameTab}
           />
         </Panel>
         <Separator />

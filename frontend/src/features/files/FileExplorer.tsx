@@ -1,6 +1,6 @@
 // The explorer pane: the project's tree, or the read error, or the empty-folder view.
 import { FolderOpen } from "lucide-react";
-import { useState, type ReactNode } from "react";
+import { memo, useState, type ReactNode } from "react";
 import type { FileEntry } from "../../api/types";
 import { ContextMenu, ContextMenuContent, ContextMenuTrigger } from "../../ui";
 import { createEntry, type EntryKind, type ExplorerCallbacks } from "./explorerActions";
@@ -15,7 +15,8 @@ export interface FileExplorerProps extends ExplorerCallbacks {
   error: string | null;
 }
 
-export function FileExplorer({ tree, projectRoot, error, ...callbacks }: FileExplorerProps) {
+/** Drawn again only when one of its values changes: its rows are many in a large project. */
+export const FileExplorer = memo(function FileExplorer({ tree, projectRoot, error, ...callbacks }: FileExplorerProps) {
   const [creating, setCreating] = useState<EntryKind | null>(null);
 
   if (error !== null) {
@@ -80,7 +81,7 @@ export function FileExplorer({ tree, projectRoot, error, ...callbacks }: FileExp
       {blankAreaMenu}
     </ContextMenu>
   );
-}
+});
 
 function CentredView({ children, ...triggerProps }: { children: ReactNode }) {
   return (
