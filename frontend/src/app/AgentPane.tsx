@@ -1,5 +1,6 @@
+import { useCallback } from "react";
 import { useStore } from "zustand";
-import { AgentPanel, type AgentChatStore } from "../features/assistant";
+import { AgentPanel, type AgentChatStore, type ApprovalRequest } from "../features/assistant";
 
 export interface AgentPaneProps {
   store: AgentChatStore;
@@ -19,6 +20,9 @@ export function AgentPane({ store, projectRoot, model, onClose, onModelChange }:
   const error = useStore(store, (state) => state.error);
   const approvalsInFlight = useStore(store, (state) => state.approvalsInFlight);
   const { sendMessage, clearChat, approve, deny } = store.getState();
+  // Stable, so the messages already shown are not drawn again with each streamed change.
+  const onApprove = useCallback((request: ApprovalRequest) => void approve(request), [approve]);
+  const onDeny = useCallback((request: ApprovalRequest) => void deny(request), [deny]);
   return (
     <AgentPanel
       messages={messages}
@@ -31,8 +35,8 @@ export function AgentPane({ store, projectRoot, model, onClose, onModelChange }:
       onClose={onClose}
       onModelChange={onModelChange}
       approvalsInFlight={approvalsInFlight}
-      onApprove={(request) => void approve(request)}
-      onDeny={(request) => void deny(request)}
+      onApprove={onApprove}
+      onDeny={onDeny}
     />
   );
 }

@@ -1,4 +1,4 @@
-import { memo } from "react";
+import { memo, useEffect, useState } from "react";
 import { Streamdown } from "streamdown/core";
 import type { ControlsConfig, LinkSafetyConfig } from "streamdown/core";
 import { codeHighlighter } from "./codeHighlighter";
@@ -25,6 +25,34 @@ const controls: ControlsConfig = {
 
 /** One piece of the answer; a piece that no longer changes is not drawn again. */
 const MarkdownSegment = memo(function MarkdownSegment({ text, animating }: { text: string; animating: boolean }) {
+  return <SegmentView text={text} animating={useAnimatingUntilPainted(animating)} />;
+});
+
+/**
+ * A piece that stops growing is drawn once more, whole, without the fade-in.
+ * That drawing waits until the frame showing the piece that grows now has been
+ * painted, so the two drawings hold the page one after the other, never together.
+ */
+function useAnimatingUntilPainted(animating: boolean): boolean {
+  const [stillAnimating, setStillAnimating] = useState(animating);
+  useEffect(() => {
+    if (animating) {
+      setStillAnimating(true);
+      return;
+    }
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setStillAnimating(false), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
+    };
+  }, [animating]);
+  return animating || stillAnimating;
+}
+
+const SegmentView = memo(function SegmentView({ text, animating }: { text: string; animating: boolean }) {
   return (
     <Streamdown
       mode="streaming"

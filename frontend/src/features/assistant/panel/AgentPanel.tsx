@@ -1,3 +1,4 @@
+import { useMemo } from "react";
 import { AgentEmptyState } from "./AgentEmptyState";
 import { BusyLine } from "./BusyLine";
 import { InputRow } from "./InputRow";
@@ -12,7 +13,8 @@ export function AgentPanel(props: AgentPanelProps) {
   const { messages, status, error, sendMessage, clearChat, model, onClose, onModelChange } = props;
   const busy = isBusy(status);
   const send = (text: string) => sendMessage({ text });
-  const approvals = { approvalsInFlight: props.approvalsInFlight, onApprove: props.onApprove, onDeny: props.onDeny };
+  const { approvalsInFlight, onApprove, onDeny } = props;
+  const approvals = useMemo(() => ({ approvalsInFlight, onApprove, onDeny }), [approvalsInFlight, onApprove, onDeny]);
 
   return (
     <div className="flex h-full min-w-0 flex-col bg-panel">

@@ -1,5 +1,5 @@
 import type { UIMessage } from "ai";
-import { lazy, Suspense } from "react";
+import { lazy, memo, Suspense } from "react";
 import { toolPartView } from "./toolParts";
 import { ToolPart, type ApprovalHandlers } from "./ToolPart";
 
@@ -14,7 +14,17 @@ function MarkdownText({ text, busy }: { text: string; busy: boolean }) {
   );
 }
 
-export function AssistantMessage({ message, busy, approvals }: { message: UIMessage; busy: boolean; approvals: ApprovalHandlers }) {
+// A message is drawn again only when it changes: the stream replaces only the
+// last one, so the earlier messages of a long conversation are left alone.
+export const AssistantMessage = memo(function AssistantMessage({
+  message,
+  busy,
+  approvals,
+}: {
+  message: UIMessage;
+  busy: boolean;
+  approvals: ApprovalHandlers;
+}) {
   return (
     <div className="flex min-w-0 flex-col gap-1.5">
       {message.parts.map((part, index) => {
@@ -26,9 +36,9 @@ export function AssistantMessage({ message, busy, approvals }: { message: UIMess
       })}
     </div>
   );
-}
+});
 
-export function UserMessage({ message }: { message: UIMessage }) {
+export const UserMessage = memo(function UserMessage({ message }: { message: UIMessage }) {
   const text = message.parts.map((part) => (part.type === "text" ? part.text : "")).join("");
   return (
     <div className="mb-3 flex justify-end">
@@ -37,4 +47,4 @@ export function UserMessage({ message }: { message: UIMessage }) {
       </div>
     </div>
   );
-}
+});
