@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { fetchPdfPart, pdfUrl } from "./pdf";
+import { fetchPdfPart, fetchPdfTail, pdfUrl } from "./pdf";
 
 vi.mock("./commands", () => ({ call: vi.fn() }));
 
@@ -29,7 +29,7 @@ describe("fetchPdfPart", () => {
       cache: "no-store",
       headers: { Range: "bytes=10-12", "If-Match": '"1-64-2"' },
     });
-    expect(part).toEqual({ bytes: new TextEncoder().encode("abc"), total: 100, version: '"1-64-2"' });
+    expect(part).toEqual({ bytes: new TextEncoder().encode("abc"), begin: 10, total: 100, version: '"1-64-2"' });
   });
 
   it("asks for any version before one is known", async () => {
@@ -41,8 +41,14 @@ describe("fetchPdfPart", () => {
   it("takes a whole file given instead of a part", async () => {
     answering(200, "%PDF-1.5", { ETag: '"v"' });
     const part = await fetchPdfPart({ path: "/main.pdf", begin: 0, end: 65536 });
-    expect(part.total).toBe(8);
-    expect(part.bytes.length).toBe(8);
+    expect({ begin: part.begin, total: part.total, length: part.bytes.length }).toEqual({ begin: 0, total: 8, length: 8 });
+  });
+
+  it("asks for the end of the file, and learns where it starts", async () => {
+    const fetch = answering(206, "%%EOF", { "Content-Range": "bytes 995-999/1000", ETag: '"v"' });
+    const tail = await fetchPdfTail({ path: "/main.pdf", length: 5 });
+    expect(fetch).toHaveBeenCalledWith("/__pdf?path=%2Fmain.pdf", { cache: "no-store", headers: { Range: "bytes=-5" } });
+    expect({ begin: tail.begin, total: tail.total, version: tail.version }).toEqual({ begin: 995, total: 1000, version: '"v"' });
   });
 
   it.each([
