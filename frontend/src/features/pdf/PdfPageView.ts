@@ -114,6 +114,19 @@ export class PdfPageView {
     this.scroller = null;
   }
 
+  /**
+   * Loads the renderer and starts its worker ahead of the first document, so the first compile's
+   * pages wait for neither. A failure is left for the first document to report.
+   */
+  warmUp(): void {
+    loadPdfjs().then(
+      ({ pdfWorker }) => {
+        if (!this.destroyed) pdfWorker();
+      },
+      () => {},
+    );
+  }
+
   /** Reads the PDF at `path` and shows it; a later open or `abandonLoad` drops this one. */
   async open(path: string): Promise<void> {
     const ticket = ++this.loadTicket;
