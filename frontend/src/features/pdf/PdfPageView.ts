@@ -176,6 +176,19 @@ export class PdfPageView {
     const canvas = this.shown.canvases[result.page - 1];
     if (!canvas) return;
     canvas.scrollIntoView({ behavior: "smooth", block: "center" });
+    const index = result.page - 1;
+    const opened = this.shown.document;
+    if (opened.sized.has(index)) return this.flashBox(canvas, result);
+    // The page has not been taken yet, so its size is not known: take it, then lay the box.
+    this.takePage(opened, index).then(
+      () => {
+        if (this.shown?.canvases[index] === canvas) this.flashBox(canvas, result);
+      },
+      () => {},
+    );
+  }
+
+  private flashBox(canvas: HTMLCanvasElement, result: ForwardSearchResult): void {
     const size = this.pageSize(result.page);
     if (!size) return;
     const rect = canvas.getBoundingClientRect();
@@ -342,7 +355,7 @@ export class PdfPageView {
       this.swap();
     }
     const shown = this.shown;
-    if (!shown || shown.document.broken) return null;
+    if (!shown) return null;
     const layout = this.layoutOf(shown);
     const view = this.viewOf(shown);
     const keep = new Set(pageWindow(layout, view, 2 * screen));
@@ -352,6 +365,7 @@ export class PdfPageView {
       shown.drawn.delete(index);
       shown.document.pages[index]?.cleanup();
     }
+    if (shown.document.broken) return null;
     const missing = pageWindow(layout, view, screen).find((index) => !shown.drawn.has(index));
     return missing === undefined ? null : { set: shown, index: missing };
   }
@@ -387,7 +401,7 @@ export class PdfPageView {
       set.drawn.add(index);
       return;
     }
-    // Abandoned, or laid out anew at the page's own size, meanwhile: the next turn decides again.
+    // Abandoned while the page was taken: nothing to draw it for.
     if (set !== this.staged && set !== this.shown) return;
     const context = canvas.getContext("2d", { willReadFrequently: true });
     if (!context) {
