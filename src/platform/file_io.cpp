@@ -38,6 +38,34 @@ std::expected<std::string, int> read_to_end(int fd) {
   return read_at_most(fd, std::numeric_limits<std::size_t>::max());
 }
 
+std::expected<FileVersion, int> file_version(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::unexpected(errno);
+  // The change time moves with every write, even one that sets the
+  // modification time back.
+  const std::int64_t changed_ns =
+      static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+  return FileVersion{static_cast<std::uint64_t>(status.st_ino),
+                     static_cast<std::uint64_t>(status.st_size), changed_ns};
+}
+
+std::expected<std::string, int> read_part(int fd, std::uint64_t offset, std::size_t length) {
+  std::string bytes(length, '\0');
+  std::size_t filled = 0;
+  while (filled < length) {
+    const ssize_t count = ::pread(fd, bytes.data() + filled, length - filled,
+                                  static_cast<off_t>(offset + filled));
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(errno);
+    }
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
 std::expected<void, int> write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(fd, bytes.data(), bytes.size());

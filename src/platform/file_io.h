@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,21 @@ std::expected<std::string, int> read_to_end(int fd);
 
 // read_to_end, failing with EFBIG once more than `max_bytes` would be read.
 std::expected<std::string, int> read_at_most(int fd, std::size_t max_bytes);
+
+// What identifies one version of an open file: its inode, size and time of
+// last change. A file written anew in place keeps its inode but not the rest.
+struct FileVersion {
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t changed_ns = 0;
+};
+
+// The version of the open file. The error is an errno value.
+std::expected<FileVersion, int> file_version(int fd);
+
+// Up to `length` bytes from `offset` on, fewer only where the file ends. The
+// error is an errno value.
+std::expected<std::string, int> read_part(int fd, std::uint64_t offset, std::size_t length);
 
 // Writes every byte, going on after short writes and interruptions. The error
 // is an errno value.

@@ -39,7 +39,7 @@ void AssetScheme::on_request(void* request_pointer, void* self_pointer) {
   if (served->match != assets::AssetMatch::Exact) {
     g_debug("asset %s served by fallback from %s", served->key.c_str(), path);
   }
-  finish_scheme_request(request, {200, std::string(served->content_type), std::move(served->bytes), false},
+  finish_scheme_request(request, {200, std::string(served->content_type), std::move(served->bytes), false, {}},
                         self.policy_);
 }
 

@@ -30,6 +30,9 @@ void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse respo
   soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy.c_str());
   soup_message_headers_append(headers, "Content-Type", response.content_type.c_str());
   if (response.no_store) soup_message_headers_append(headers, "Cache-Control", "no-store");
+  for (const auto& [name, value] : response.headers) {
+    soup_message_headers_append(headers, name.c_str(), value.c_str());
+  }
   webkit_uri_scheme_response_set_http_headers(answer, headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, answer);
   g_object_unref(answer);

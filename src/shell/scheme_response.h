@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
@@ -17,6 +18,7 @@ struct SchemeResponse {
   std::string content_type;
   std::vector<std::uint8_t> body;
   bool no_store = false;
+  std::vector<std::pair<std::string, std::string>> headers;
 };
 
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response,

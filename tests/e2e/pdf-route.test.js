@@ -32,6 +32,22 @@ const FETCH_SCRIPT = `
     .catch((e) => done({ error: String(e) }));
 `;
 
+// Fetches a part of `path` through the route from the page, with the request
+// headers given; answers the status, the headers a reader of parts uses and
+// the body as text.
+const PART_SCRIPT = `
+  const [path, headers, done] = arguments;
+  fetch('/__pdf?path=' + encodeURIComponent(path), { cache: 'no-store', headers })
+    .then(async (response) => done({
+      status: response.status,
+      range: response.headers.get('content-range'),
+      accepts: response.headers.get('accept-ranges'),
+      version: response.headers.get('etag'),
+      text: await response.text(),
+    }))
+    .catch((e) => done({ error: String(e) }));
+`;
+
 // read_pdf_file through the bridge, parsed as the page parses answers.
 const READ_COMMAND_SCRIPT = `
   const [path, done] = arguments;
@@ -96,6 +112,33 @@ describe('the PDF route of the app scheme', () => {
         { status: c.status, type: 'text/plain; charset=utf-8', text: c.text },
       );
     }
+  });
+
+  it('serves parts of one version of the file', async () => {
+    const path = join(folder, 'parts.pdf');
+    writeFileSync(path, '%PDF-1.5 0123456789');
+    const whole = await driver.executeAsyncScript(PART_SCRIPT, path, {});
+    assert.equal(whole.status, 200, JSON.stringify(whole));
+    assert.equal(whole.accepts, 'bytes');
+    assert.ok(whole.version, JSON.stringify(whole));
+    const cases = [
+      { headers: { Range: 'bytes=9-12' }, status: 206, range: 'bytes 9-12/19', text: '0123' },
+      { headers: { Range: 'bytes=-3', 'If-Match': whole.version }, status: 206, range: 'bytes 16-18/19', text: '789' },
+      { headers: { Range: 'bytes=19-' }, status: 416, range: 'bytes */19', text: '' },
+    ];
+    for (const c of cases) {
+      const answer = await driver.executeAsyncScript(PART_SCRIPT, path, c.headers);
+      assert.deepEqual(
+        { status: answer.status, range: answer.range, text: answer.text },
+        { status: c.status, range: c.range, text: c.text },
+        JSON.stringify(c.headers),
+      );
+    }
+    // The next compile writes the file anew: a reader holding parts of the old one is refused.
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    writeFileSync(path, '%PDF-1.5 abcdefghij');
+    const stale = await driver.executeAsyncScript(PART_SCRIPT, path, { Range: 'bytes=9-12', 'If-Match': whole.version });
+    assert.deepEqual({ status: stale.status, text: stale.text }, { status: 412, text: `PDF changed: ${path}` });
   });
 
   it('brings a 10 MB file far faster than the command does', async (t) => {

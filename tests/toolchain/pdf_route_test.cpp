@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "commands/pdf/byte_range.h"
 #include "commands/pdf/pdf_route.h"
 #include "texlive_test_support.h"
 
@@ -110,6 +113,114 @@ TEST(PdfRouteAnswer, ServesTheFileOrTheFailureTextWithItsStatus) {
     EXPECT_EQ(answer.content_type, c.content_type);
     EXPECT_EQ(text_of(answer.body), c.body);
   }
+}
+
+TEST(PdfRouteRange, TakesOneByteRangeClampedToTheFile) {
+  using Kind = RangeAsked::Kind;
+  struct Case {
+    std::string header;
+    std::uint64_t size;
+    Kind kind;
+    std::uint64_t first;
+    std::uint64_t length;
+  };
+  const std::vector<Case> cases = {
+      {"", 100, Kind::kWhole, 0, 0},
+      {"bytes=0-9", 100, Kind::kPart, 0, 10},
+      {"bytes=90-99", 100, Kind::kPart, 90, 10},
+      {"bytes=90-150", 100, Kind::kPart, 90, 10},
+      {"bytes=5-5", 100, Kind::kPart, 5, 1},
+      {"bytes=10-", 100, Kind::kPart, 10, 90},
+      {"bytes=-30", 100, Kind::kPart, 70, 30},
+      {"bytes=-300", 100, Kind::kPart, 0, 100},
+      {" bytes= 0-9 ", 100, Kind::kPart, 0, 10},
+      {"bytes=100-", 100, Kind::kUnsatisfiable, 0, 0},
+      {"bytes=100-200", 100, Kind::kUnsatisfiable, 0, 0},
+      {"bytes=-0", 100, Kind::kUnsatisfiable, 0, 0},
+      {"bytes=0-9", 0, Kind::kUnsatisfiable, 0, 0},
+      {"bytes=-5", 0, Kind::kUnsatisfiable, 0, 0},
+      // Not served by parts: the whole file.
+      {"bytes=9-0", 100, Kind::kWhole, 0, 0},
+      {"bytes=0-9,20-29", 100, Kind::kWhole, 0, 0},
+      {"items=0-9", 100, Kind::kWhole, 0, 0},
+      {"bytes=-", 100, Kind::kWhole, 0, 0},
+      {"bytes=+1-9", 100, Kind::kWhole, 0, 0},
+      {"bytes=a-9", 100, Kind::kWhole, 0, 0},
+      {"bytes=0-99999999999999999999999", 100, Kind::kWhole, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header + " of " + std::to_string(c.size));
+    const RangeAsked asked = range_asked(c.header, c.size);
+    EXPECT_EQ(asked.kind, c.kind);
+    if (c.kind == Kind::kPart) {
+      EXPECT_EQ(asked.first, c.first);
+      EXPECT_EQ(asked.length, c.length);
+    }
+  }
+}
+
+std::string header_of(const PdfRouteAnswer& answer, const std::string& name) {
+  for (const auto& [key, value] : answer.headers) {
+    if (key == name) return value;
+  }
+  return "";
+}
+
+TEST(PdfRouteAnswer, ServesPartsOfOneVersionOfTheFile) {
+  Scratch scratch;
+  const std::string file = scratch.write("main.pdf", "0123456789");
+  const std::string query = "path=" + file;
+  const PdfRouteAnswer whole = answer_pdf_request(query);
+  const std::string version = header_of(whole, "ETag");
+  ASSERT_FALSE(version.empty());
+  EXPECT_EQ(header_of(whole, "Accept-Ranges"), "bytes");
+
+  struct Case {
+    std::string name;
+    PdfRequestHeaders headers;
+    int status;
+    std::string body;
+    std::string content_range;
+  };
+  const std::vector<Case> cases = {
+      {"a part", {"bytes=2-4", ""}, 206, "234", "bytes 2-4/10"},
+      {"a part of the version held", {"bytes=2-4", version}, 206, "234", "bytes 2-4/10"},
+      {"a part reaching past the end", {"bytes=8-20", version}, 206, "89", "bytes 8-9/10"},
+      {"the last bytes", {"bytes=-3", ""}, 206, "789", "bytes 7-9/10"},
+      {"a part past the end", {"bytes=10-", ""}, 416, "", "bytes */10"},
+      {"any version", {"bytes=0-0", "*"}, 206, "0", "bytes 0-0/10"},
+      {"another version", {"bytes=0-4", "\"0-a-0\""}, 412, "PDF changed: " + file, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PdfRouteAnswer answer = answer_pdf_request(query, c.headers);
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_EQ(text_of(answer.body), c.body);
+    EXPECT_EQ(header_of(answer, "Content-Range"), c.content_range);
+  }
+
+  // Written anew in place, as the next compile does: parts of the old version are refused.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  scratch.write("main.pdf", "abcdefghij");
+  const PdfRouteAnswer stale = answer_pdf_request(query, {"bytes=0-4", version});
+  EXPECT_EQ(stale.status, 412);
+  EXPECT_EQ(text_of(stale.body), "PDF changed: " + file);
+  const PdfRouteAnswer fresh = answer_pdf_request(query, {"bytes=0-4", ""});
+  EXPECT_EQ(text_of(fresh.body), "abcde");
+  EXPECT_NE(header_of(fresh, "ETag"), version);
+}
+
+TEST(PdfRouteAnswer, RefusesPartsOfWhatCannotBeRead) {
+  Scratch scratch;
+  std::filesystem::create_directories(scratch / "folder.pdf");
+  const std::string folder = scratch / "folder.pdf";
+  const std::string missing = scratch / "missing.pdf";
+  const PdfRouteAnswer of_folder = answer_pdf_request("path=" + folder, {"bytes=0-9", ""});
+  EXPECT_EQ(of_folder.status, 500);
+  EXPECT_EQ(text_of(of_folder.body), "Failed to read PDF: Is a directory (os error 21)");
+  const PdfRouteAnswer of_missing = answer_pdf_request("path=" + missing, {"bytes=0-9", ""});
+  EXPECT_EQ(of_missing.status, 404);
+  EXPECT_EQ(text_of(of_missing.body), "PDF not found: " + missing);
 }
 
 }  // namespace

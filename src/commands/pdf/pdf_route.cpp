@@ -1,9 +1,13 @@
 #include "commands/pdf/pdf_route.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "assets/request_path.h"
-#include "commands/pdf/read_pdf_file.h"
+#include "commands/pdf/byte_range.h"
+#include "platform/file_io.h"
+#include "platform/file_status.h"
+#include "platform/os_error.h"
 
 namespace lumeno::pdf {
 namespace {
@@ -11,7 +15,7 @@ namespace {
 constexpr std::string_view kTextType = "text/plain; charset=utf-8";
 
 PdfRouteAnswer text_answer(int status, std::string_view text) {
-  return {status, std::string(kTextType), std::vector<std::uint8_t>(text.begin(), text.end())};
+  return {status, std::string(kTextType), std::vector<std::uint8_t>(text.begin(), text.end()), {}};
 }
 
 bool ends_with_pdf_extension(std::string_view path) {
@@ -44,6 +48,21 @@ std::optional<std::string_view> path_parameter(std::string_view query) {
   return found;
 }
 
+PdfRouteAnswer read_failure(int error_number) {
+  return text_answer(500, "Failed to read PDF: " + platform::os_error_text(error_number));
+}
+
+std::string entity_tag(const platform::FileVersion& version) {
+  char text[64];
+  const int size = std::snprintf(text, sizeof text, "\"%llx-%llx-%llx\"",
+                                 static_cast<unsigned long long>(version.inode),
+                                 static_cast<unsigned long long>(version.size),
+                                 static_cast<unsigned long long>(version.changed_ns));
+  return std::string(text, static_cast<std::size_t>(size));
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
 }  // namespace
 
 std::string_view uri_query(std::string_view uri) {
@@ -62,15 +81,42 @@ std::expected<std::string, PdfRouteAnswer> pdf_route_file(std::string_view query
   return path;
 }
 
-PdfRouteAnswer answer_pdf_request(std::string_view query) {
+PdfRouteAnswer answer_pdf_request(std::string_view query, const PdfRequestHeaders& headers) {
   auto path = pdf_route_file(query);
   if (!path) return std::move(path.error());
-  auto bytes = read_pdf_file(*path);
-  if (!bytes) {
-    const bool missing = bytes.error().starts_with("PDF not found: ");
-    return text_answer(missing ? 404 : 500, bytes.error());
+  // A path holding a NUL byte would be cut short by the system and name
+  // another file: it names nothing that exists.
+  if (!platform::exists(*path)) return text_answer(404, "PDF not found: " + *path);
+  const auto file = platform::open_for_reading(*path);
+  if (!file) return read_failure(file.error());
+  const auto version = platform::file_version(file->get());
+  if (!version) return read_failure(version.error());
+  const std::string tag = entity_tag(*version);
+  if (!headers.if_match.empty() && headers.if_match != tag && headers.if_match != "*") {
+    return text_answer(412, "PDF changed: " + *path);
   }
-  return {200, "application/pdf", std::move(*bytes)};
+  const RangeAsked asked = range_asked(headers.range, version->size);
+  PdfRouteAnswer answer{200, "application/pdf", {}, {{"ETag", tag}, {"Accept-Ranges", "bytes"}}};
+  const std::string size = std::to_string(version->size);
+  if (asked.kind == RangeAsked::Kind::kUnsatisfiable) {
+    answer.status = 416;
+    answer.headers.emplace_back("Content-Range", "bytes */" + size);
+    return answer;
+  }
+  const auto bytes = asked.kind == RangeAsked::Kind::kPart
+                         ? platform::read_part(file->get(), asked.first, asked.length)
+                         : platform::read_to_end(file->get());
+  if (!bytes) return read_failure(bytes.error());
+  if (asked.kind == RangeAsked::Kind::kPart) {
+    // Cut short while it was read: the part is no longer the one asked for.
+    if (bytes->size() != asked.length) return text_answer(412, "PDF changed: " + *path);
+    answer.status = 206;
+    answer.headers.emplace_back("Content-Range", "bytes " + std::to_string(asked.first) + "-" +
+                                                     std::to_string(asked.first + asked.length - 1) +
+                                                     "/" + size);
+  }
+  answer.body = bytes_of(*bytes);
+  return answer;
 }
 
 }  // namespace lumeno::pdf

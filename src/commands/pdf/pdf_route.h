@@ -4,6 +4,7 @@
 #include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lumeno::pdf {
@@ -18,6 +19,16 @@ struct PdfRouteAnswer {
   int status = 200;
   std::string content_type;
   std::vector<std::uint8_t> body;
+  // Headers beyond the type: the file's version and how a part lies in it.
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+// The request headers the route reads; empty when the request has none.
+struct PdfRequestHeaders {
+  std::string range;
+  // The version (an ETag of an earlier answer) the reader holds parts of: a
+  // part of another version of the file would corrupt what it has.
+  std::string if_match;
 };
 
 // The query of a URI: the text after the first "?" up to any "#"; empty when
@@ -30,9 +41,12 @@ std::string_view uri_query(std::string_view uri);
 std::expected<std::string, PdfRouteAnswer> pdf_route_file(std::string_view query);
 
 // The whole answer to a request of the route with this query: the file's bytes
-// as application/pdf, or a plain-text refusal ("PDF not found: {path}" 404,
-// "Failed to read PDF: {error}" 500, malformed requests 400, other files 403).
+// as application/pdf (200, or 206 with Content-Range for the one range asked;
+// 416 for a range past the end), each with the file's ETag and Accept-Ranges,
+// or a plain-text refusal ("PDF not found: {path}" 404, "Failed to read PDF:
+// {error}" 500, malformed requests 400, other files 403, "PDF changed: {path}"
+// 412 when `if_match` names another version).
 // Reads the file, so it blocks: never call it on the window's thread.
-PdfRouteAnswer answer_pdf_request(std::string_view query);
+PdfRouteAnswer answer_pdf_request(std::string_view query, const PdfRequestHeaders& headers = {});
 
 }  // namespace lumeno::pdf

@@ -2,7 +2,6 @@
 // part of the pane, a new document or zoom is drawn beside the shown pages and swapped in when its
 // visible pages are ready, and pdf.js documents are destroyed once nothing shows them.
 import type { PDFDocumentProxy, PDFPageProxy, RenderTask } from "pdfjs-dist";
-import { fetchPdf } from "../../api/pdf";
 import type { ForwardSearchResult } from "../../api/types";
 import { HIGHLIGHT_FADE_MS, HIGHLIGHT_SHOWN_MS, highlightBox } from "./highlightBox";
 import { loadPdfjs } from "./loadPdfjs";
@@ -19,12 +18,34 @@ import {
 } from "./pageWindow";
 import { DEFAULT_ZOOM } from "./zoom";
 
-/** One document at one zoom: a canvas per page, drawn or not. */
-interface PageSet {
+/**
+ * An open document and what is known of its pages. A page's size is learnt when the page is
+ * first taken; until then it is laid out at the first page's size, which most documents share.
+ */
+interface OpenDocument {
   doc: PDFDocumentProxy;
-  pages: PDFPageProxy[];
+  pages: (PDFPageProxy | undefined)[];
   /** Each page's size at scale 1, in PDF points. */
   sizes: PageSize[];
+  /** Pages (0-based) whose size is the page's own, not the first page's stand-in. */
+  sized: Set<number>;
+  /** The file can no longer be read (written anew since): no more pages are drawn from it. */
+  broken: boolean;
+  /** Rejects when the document breaks, so nothing waits for ever on a part that never comes. */
+  failed: Promise<never>;
+  fail(error: unknown): void;
+}
+
+function openDocument(doc: PDFDocumentProxy): OpenDocument {
+  let fail: (error: unknown) => void = () => {};
+  const failed = new Promise<never>((_, reject) => (fail = reject));
+  failed.catch(() => {});
+  return { doc, pages: [], sizes: [], sized: new Set(), broken: false, failed, fail };
+}
+
+/** One document at one zoom: a canvas per page, drawn or not. */
+interface PageSet {
+  document: OpenDocument;
   zoom: number;
   canvases: HTMLCanvasElement[];
   /** Pages (0-based) whose canvas holds pixels, or whose drawing failed and is not retried. */
@@ -93,23 +114,40 @@ export class PdfPageView {
     this.scroller = null;
   }
 
+  /**
+   * Loads the renderer and starts its worker ahead of the first document, so the first compile's
+   * pages wait for neither. A failure is left for the first document to report.
+   */
+  warmUp(): void {
+    loadPdfjs().then(
+      ({ pdfWorker }) => {
+        if (!this.destroyed) pdfWorker();
+      },
+      () => {},
+    );
+  }
+
   /** Reads the PDF at `path` and shows it; a later open or `abandonLoad` drops this one. */
   async open(path: string): Promise<void> {
     const ticket = ++this.loadTicket;
     const current = () => ticket === this.loadTicket && !this.destroyed;
+    let opened: OpenDocument | null = null;
     try {
-      const [data, { pdfjs, pdfWorker }] = await Promise.all([fetchPdf({ path }), loadPdfjs()]);
+      const { openPdfByParts, pdfWorker } = await loadPdfjs();
       if (!current()) return;
-      const doc = await pdfjs.getDocument({ data, isEvalSupported: false, worker: pdfWorker() }).promise;
-      if (!current()) return void doc.destroy();
-      const pages = await Promise.all(Array.from({ length: doc.numPages }, (_, index) => doc.getPage(index + 1)));
-      if (!current()) return void doc.destroy();
-      const sizes = pages.map((page) => {
-        const { width, height } = page.getViewport({ scale: 1 });
-        return { width, height };
+      const doc = await openPdfByParts(path, pdfWorker(), (error) => {
+        if (opened) this.onBroken(opened, error);
       });
+      opened = openDocument(doc);
+      if (!current()) return void doc.destroy();
+      const first = await Promise.race([doc.getPage(1), opened.failed]);
+      if (!current()) return void doc.destroy();
+      const firstSize = sizeOf(first);
+      opened.pages[0] = first;
+      opened.sizes = Array.from({ length: doc.numPages }, () => firstSize);
+      opened.sized.add(0);
       this.callbacks.onPageCount(doc.numPages);
-      this.stage(doc, pages, sizes, this.zoom);
+      this.stage(opened, this.zoom);
     } catch (error) {
       if (current()) console.error("Failed to load PDF:", error);
     }
@@ -123,12 +161,13 @@ export class PdfPageView {
     if (zoom === this.zoom) return;
     this.zoom = zoom;
     const latest = this.staged ?? this.shown;
-    if (latest) this.stage(latest.doc, latest.pages, latest.sizes, zoom);
+    if (latest) this.stage(latest.document, zoom);
   }
 
   /** The size in points of a shown page (1-based), if there is such a page. */
   pageSize(page: number): PageSize | undefined {
-    return page > 0 ? this.shown?.sizes[page - 1] : undefined;
+    const document = this.shown?.document;
+    return document && page > 0 && document.sized.has(page - 1) ? document.sizes[page - 1] : undefined;
   }
 
   /** Scrolls to the forward-search result's page and flashes a box where it landed. */
@@ -137,6 +176,19 @@ export class PdfPageView {
     const canvas = this.shown.canvases[result.page - 1];
     if (!canvas) return;
     canvas.scrollIntoView({ behavior: "smooth", block: "center" });
+    const index = result.page - 1;
+    const opened = this.shown.document;
+    if (opened.sized.has(index)) return this.flashBox(canvas, result);
+    // The page has not been taken yet, so its size is not known: take it, then lay the box.
+    this.takePage(opened, index).then(
+      () => {
+        if (this.shown?.canvases[index] === canvas) this.flashBox(canvas, result);
+      },
+      () => {},
+    );
+  }
+
+  private flashBox(canvas: HTMLCanvasElement, result: ForwardSearchResult): void {
     const size = this.pageSize(result.page);
     if (!size) return;
     const rect = canvas.getBoundingClientRect();
@@ -184,18 +236,16 @@ export class PdfPageView {
   }
 
   /** Starts drawing a new set beside the shown one; any set staged before is abandoned. */
-  private stage(doc: PDFDocumentProxy, pages: PDFPageProxy[], sizes: PageSize[], zoom: number): void {
+  private stage(document: OpenDocument, zoom: number): void {
     const set: PageSet = {
-      doc,
-      pages,
-      sizes,
+      document,
       zoom,
-      canvases: sizes.map((size, index) => pageCanvas(size, zoom, index + 1)),
+      canvases: document.sizes.map((size, index) => pageCanvas(size, zoom, index + 1)),
       drawn: new Set(),
     };
     const abandoned = this.staged;
     this.staged = set;
-    if (abandoned) this.drop(abandoned, set.doc);
+    if (abandoned) this.drop(abandoned, set.document.doc);
     if (this.drawing && this.drawing.set !== this.shown) this.drawing.task.cancel();
     this.schedule();
   }
@@ -204,8 +254,56 @@ export class PdfPageView {
   private drop(set: PageSet, keep: PDFDocumentProxy | null): void {
     for (const index of set.drawn) releaseCanvas(set.canvases[index]);
     set.drawn.clear();
-    const inUse = set.doc === keep || (set !== this.shown && set.doc === this.shown?.doc);
-    if (!inUse) void set.doc.destroy();
+    const doc = set.document.doc;
+    const inUse = doc === keep || (set !== this.shown && doc === this.shown?.document.doc);
+    if (!inUse) void doc.destroy();
+  }
+
+  /** The document's file changed under it: what is drawn stays, nothing more is drawn from it. */
+  private onBroken(document: OpenDocument, error: unknown): void {
+    if (document.broken) return;
+    document.broken = true;
+    document.fail(error);
+    if (this.drawing?.set.document === document) this.drawing.task.cancel();
+    if (this.staged?.document === document) {
+      console.error("Failed to load PDF:", error);
+      this.drop(this.staged, null);
+      this.staged = null;
+    }
+    this.schedule();
+  }
+
+  /** Takes the sizes of the pages not taken yet, after the pages in view are drawn. */
+  private async learnSizes(document: OpenDocument): Promise<void> {
+    const missing = document.sizes.flatMap((_, index) => (document.sized.has(index) ? [] : [index]));
+    await Promise.all(
+      missing.map(async (index) => {
+        try {
+          await this.takePage(document, index);
+        } catch {
+          // Left at the stand-in size; drawing the page reports the failure.
+        }
+      }),
+    );
+  }
+
+  /** The page (0-based) of the document, its size learnt and its canvases fitted to it. */
+  private async takePage(document: OpenDocument, index: number): Promise<PDFPageProxy> {
+    const page = document.pages[index] ?? (await Promise.race([document.doc.getPage(index + 1), document.failed]));
+    document.pages[index] = page;
+    if (!document.sized.has(index)) {
+      document.sized.add(index);
+      const size = sizeOf(page);
+      const before = document.sizes[index];
+      document.sizes[index] = size;
+      if (size.width !== before.width || size.height !== before.height) {
+        for (const set of [this.shown, this.staged]) {
+          if (set?.document === document) fitCanvas(set.canvases[index], size, set.zoom);
+        }
+        this.schedule();
+      }
+    }
+    return page;
   }
 
   private swap(): void {
@@ -218,8 +316,9 @@ export class PdfPageView {
     this.container.replaceChildren(...next.canvases);
     this.shown = next;
     this.staged = null;
-    if (before) this.drop(before, next.doc);
+    if (before) this.drop(before, next.document.doc);
     if (this.scroller) this.scroller.scrollTop = this.scrollTop;
+    if (next.document.sized.size < next.document.sizes.length) void this.learnSizes(next.document);
   }
 
   /** The scrolling area's size; its scroll position is followed by `onScroll` alone, so a new,
@@ -230,7 +329,7 @@ export class PdfPageView {
   }
 
   private layoutOf(set: PageSet): PageLayout {
-    return layoutPages(set.sizes, set.zoom, this.viewSize.width - 2 * CONTAINER_INSET);
+    return layoutPages(set.document.sizes, set.zoom, this.viewSize.width - 2 * CONTAINER_INSET);
   }
 
   private viewOf(set: PageSet): Viewport {
@@ -264,8 +363,9 @@ export class PdfPageView {
       if (keep.has(index)) continue;
       releaseCanvas(shown.canvases[index]);
       shown.drawn.delete(index);
-      shown.pages[index].cleanup();
+      shown.document.pages[index]?.cleanup();
     }
+    if (shown.document.broken) return null;
     const missing = pageWindow(layout, view, screen).find((index) => !shown.drawn.has(index));
     return missing === undefined ? null : { set: shown, index: missing };
   }
@@ -293,16 +393,26 @@ export class PdfPageView {
 
   private async draw(set: PageSet, index: number): Promise<void> {
     const canvas = set.canvases[index];
-    const context = canvas.getContext("2d");
-    const size = canvasSize(set.sizes[index], set.zoom);
+    let page: PDFPageProxy;
+    try {
+      page = await this.takePage(set.document, index);
+    } catch (error) {
+      console.error("Failed to render PDF page:", error);
+      set.drawn.add(index);
+      return;
+    }
+    // Abandoned while the page was taken: nothing to draw it for.
+    if (set !== this.staged && set !== this.shown) return;
+    const context = canvas.getContext("2d", { willReadFrequently: true });
     if (!context) {
       set.drawn.add(index);
       return;
     }
+    const size = canvasSize(set.document.sizes[index], set.zoom);
     canvas.width = size.width;
     canvas.height = size.height;
-    const viewport = set.pages[index].getViewport({ scale: set.zoom * RENDER_SCALE });
-    const task = set.pages[index].render({ canvas, canvasContext: context, viewport });
+    const viewport = page.getViewport({ scale: set.zoom * RENDER_SCALE });
+    const task = page.render({ canvas, canvasContext: context, viewport });
     this.drawing = { set, index, task };
     try {
       await task.promise;
@@ -341,11 +451,9 @@ export class PdfPageView {
 function pageCanvas(size: PageSize, zoom: number, page: number): HTMLCanvasElement {
   const canvas = document.createElement("canvas");
   releaseCanvas(canvas);
+  fitCanvas(canvas, size, zoom);
   Object.assign(canvas.style, {
-    width: `${zoom * size.width}px`,
     height: "auto",
-    // A canvas without pixels has no shape of its own: the page's keeps its place.
-    aspectRatio: `${size.width} / ${size.height}`,
     maxWidth: "100%",
     display: "block",
     margin: "0 auto 12px auto",
@@ -354,6 +462,17 @@ function pageCanvas(size: PageSize, zoom: number, page: number): HTMLCanvasEleme
   });
   canvas.dataset.page = String(page);
   return canvas;
+}
+
+function fitCanvas(canvas: HTMLCanvasElement, size: PageSize, zoom: number): void {
+  canvas.style.width = `${zoom * size.width}px`;
+  // A canvas without pixels has no shape of its own: the page's keeps its place.
+  canvas.style.aspectRatio = `${size.width} / ${size.height}`;
+}
+
+function sizeOf(page: PDFPageProxy): PageSize {
+  const { width, height } = page.getViewport({ scale: 1 });
+  return { width, height };
 }
 
 function releaseCanvas(canvas: HTMLCanvasElement): void {

@@ -6,6 +6,9 @@ import { runInverseSearch } from "./inverseSearch";
 import { PdfPageView } from "./PdfPageView";
 import { DEFAULT_ZOOM, pageCountLabel, zoomIn, zoomLabel, zoomOut } from "./zoom";
 
+/** How long after the pane appears the PDF renderer is loaded, ahead of the first document. */
+const RENDERER_WARM_UP_MS = 1000;
+
 export interface PdfPreviewProps {
   /** The PDF to show; null while a compile runs or before the first one. */
   pdfPath: string | null;
@@ -35,7 +38,10 @@ export function PdfPreview({ pdfPath, texlivePath, activeFile }: PdfPreviewProps
     });
     setView(created);
     const stopSync = onSyncToPdf((detail) => created.highlight(forwardResult(detail)));
+    // After the workspace's first paint, not before it.
+    const warmUp = setTimeout(() => created.warmUp(), RENDERER_WARM_UP_MS);
     return () => {
+      clearTimeout(warmUp);
       stopSync();
       created.destroy();
     };

@@ -8,8 +8,12 @@ export const RENDER_SCALE = 1.5;
 /** The page container's inset and the gap under each page, in CSS pixels. */
 export const CONTAINER_INSET = 16;
 export const PAGE_GAP = 12;
-/** At most this many canvas pixels are held at once (4 bytes each). */
-export const PIXEL_CAP = 40_000_000;
+/**
+ * At most this many canvas pixels are held at once (4 bytes each), the pages in view always
+ * taken: at zoom 3 a letter page's canvas has nearly ten million, so the pages next to the two in
+ * view wait until they come into view, while at zoom 1 every page within reach is ready.
+ */
+export const PIXEL_CAP = 20_000_000;
 
 export interface PageLayout {
   /** Each page's top and height in the scrolling area, in CSS pixels. */
