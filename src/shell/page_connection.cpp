@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include <utility>
+#include <string>
 
 #include "lib/json_text.h"
 #include "shell/gtk_thread.h"
