@@ -96,7 +96,7 @@ DesktopShell::DesktopShell(ShellParts parts, bool automation)
       scheme_(parts.context.assets,
               context::app_content_security_policy(
                   auth::service_endpoint(parts.app.environment()).base_url)),
-      bridge_(parts.ui, [this](CallRequest request) { route(std::move(request)); }),
+      bridge_(parts.ui, parts.page, [this](CallRequest request) { route(std::move(request)); }),
       host_{parts.context, parts.app, parts.events, nullptr, [this] { request_restart(); },
             parts.executable} {}
 

@@ -53,7 +53,7 @@ int PageBridge::on_message(WebKitUserContentManager*, void* value_pointer, void*
     webkit_script_message_reply_return_error_message(reply, call.error().c_str());
     return TRUE;
   }
-  auto responder = make_page_responder(self.ui_, reply, jsc_value_get_context(value));
+  auto responder = make_page_responder(self.ui_, self.page_, reply, jsc_value_get_context(value));
   self.route_(CallRequest(std::move(call->command), std::move(call->arguments), std::move(responder)));
   return TRUE;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lib/call_request.h"
+#include "shell/page_connection.h"
 #include "shell/ui_queue.h"
 
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
@@ -22,7 +23,8 @@ class PageBridge {
  public:
   using Route = std::function<void(CallRequest)>;
 
-  PageBridge(UiQueue& ui, Route route) : ui_(ui), route_(std::move(route)) {}
+  PageBridge(UiQueue& ui, PageConnection& page, Route route)
+      : ui_(ui), page_(page), route_(std::move(route)) {}
   PageBridge(const PageBridge&) = delete;
   PageBridge& operator=(const PageBridge&) = delete;
 
@@ -37,6 +39,7 @@ class PageBridge {
                         void* self);
 
   UiQueue& ui_;
+  PageConnection& page_;
   Route route_;
   WebKitWebView* view_ = nullptr;
 };

@@ -2,31 +2,68 @@
 
 #include <webkit2/webkit2.h>
 
+#include <string>
+
+#include "lib/json_text.h"
 #include "shell/gtk_thread.h"
 
 namespace lumeno::shell {
+namespace {
+
+// `batch` is a JSON array of [channel id, message text] pairs. Each message is
+// delivered on its own, as if it came in a script of its own: a delivery that
+// throws (the page's registry never does, a stand-in may) does not hold back
+// the messages behind it, and the registry is looked up afresh for each, as
+// the page may replace it in between.
+constexpr const char* kDeliverEach =
+    "for (const [id, message] of JSON.parse(batch)) {"
+    "  try { window.__LUMENO_IPC__?.deliver(id, message); } catch {}"
+    "}";
+
+}  // namespace
+
+void PageConnection::detach() {
+  view_ = nullptr;
+  batch_.clear();
+}
 
 void PageConnection::start_new_page() {
   expect_gtk_thread("PageConnection::start_new_page");
   page_.fetch_add(1);
+  batch_.clear();
 }
 
 bool PageConnection::deliver(std::uint32_t channel_id, const std::string& message_json) {
   expect_gtk_thread("PageConnection::deliver");
   if (view_ == nullptr) return false;
+  // Also refuses a NUL byte, which the batch's C string could not carry.
   if (!g_utf8_validate(message_json.data(), static_cast<gssize>(message_json.size()), nullptr)) {
     return false;
   }
+  batch_ += batch_.empty() ? "[[" : ",[";
+  batch_ += std::to_string(channel_id);
+  batch_ += ',';
+  append_json_string(batch_, message_json);
+  batch_ += ']';
+  return true;
+}
+
+void PageConnection::flush() {
+  expect_gtk_thread("PageConnection::flush");
+  if (batch_.empty() || view_ == nullptr) {
+    batch_.clear();
+    return;
+  }
+  batch_ += ']';
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert_value(&arguments, "id", g_variant_new_uint32(channel_id));
-  g_variant_dict_insert_value(&arguments, "message", g_variant_new_string(message_json.c_str()));
+  g_variant_dict_insert_value(&arguments, "batch", g_variant_new_string(batch_.c_str()));
+  batch_.clear();
   // The page may not have installed its registry yet (or navigated away): the
   // optional chaining makes that a silent drop rather than a script error.
-  webkit_web_view_call_async_javascript_function(
-      view_, "window.__LUMENO_IPC__?.deliver(id, message);", -1, g_variant_dict_end(&arguments),
-      nullptr, nullptr, nullptr, nullptr, nullptr);
-  return true;
+  webkit_web_view_call_async_javascript_function(view_, kDeliverEach, -1,
+                                                 g_variant_dict_end(&arguments), nullptr, nullptr,
+                                                 nullptr, nullptr, nullptr);
 }
 
 }  // namespace lumeno::shell

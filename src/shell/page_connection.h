@@ -15,21 +15,30 @@ namespace lumeno::shell {
 class PageConnection {
  public:
   void attach(WebKitWebView* view) { view_ = view; }
-  void detach() { view_ = nullptr; }
+  void detach();
   WebKitWebView* view() const { return view_; }
 
   // Read from any thread (a channel remembers the page it was opened for);
-  // changed on the GTK thread only.
+  // changed on the GTK thread only. Messages queued for the page before are
+  // dropped.
   std::uint64_t page() const { return page_.load(); }
   void start_new_page();
 
-  // Calls window.__LUMENO_IPC__.deliver(id, message) in the page, passing
-  // both as data (never spliced into script text). False when no view.
+  // Queues window.__LUMENO_IPC__.deliver(id, message) for the page; flush()
+  // makes the calls. False when no view or the message is not UTF-8.
   bool deliver(std::uint32_t channel_id, const std::string& message_json);
+
+  // Makes the queued calls, in queue order, in one script evaluation: with a
+  // line of engine output per message, an evaluation each cost the page more
+  // than handling the messages did. Ids and messages are passed as data (one
+  // JSON text), never spliced into script text.
+  void flush();
 
  private:
   WebKitWebView* view_ = nullptr;
   std::atomic<std::uint64_t> page_{0};
+  // The queued calls as the script reads them (see flush); empty when none.
+  std::string batch_;
 };
 
 }  // namespace lumeno::shell

@@ -29,8 +29,8 @@ struct PendingReply {
 
 class PageResponder final : public CallResponder {
  public:
-  PageResponder(UiQueue& ui, std::unique_ptr<PendingReply> pending)
-      : ui_(ui), pending_(std::move(pending)) {}
+  PageResponder(UiQueue& ui, PageConnection& page, std::unique_ptr<PendingReply> pending)
+      : ui_(ui), page_(page), pending_(std::move(pending)) {}
 
   void resolve(std::string result_json) override {
     std::string envelope;
@@ -55,7 +55,8 @@ class PageResponder final : public CallResponder {
   // it) and loses the order of object keys. Rejections travel the same way, so
   // a text holding a NUL byte reaches the page whole.
   void answer(std::string envelope) {
-    ui_.post([pending = std::move(pending_), text = std::move(envelope)] {
+    ui_.post([&page = page_, pending = std::move(pending_), text = std::move(envelope)] {
+      page.flush();
       JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
       webkit_script_message_reply_return_value(pending->reply, value);
       g_object_unref(value);
@@ -63,14 +64,17 @@ class PageResponder final : public CallResponder {
   }
 
   UiQueue& ui_;
+  PageConnection& page_;
   std::unique_ptr<PendingReply> pending_;
 };
 
 }  // namespace
 
-std::unique_ptr<CallResponder> make_page_responder(UiQueue& ui, WebKitScriptMessageReply* reply,
+std::unique_ptr<CallResponder> make_page_responder(UiQueue& ui, PageConnection& page,
+                                                   WebKitScriptMessageReply* reply,
                                                    JSCContext* context) {
-  return std::make_unique<PageResponder>(ui, std::make_unique<PendingReply>(reply, context));
+  return std::make_unique<PageResponder>(ui, page,
+                                         std::make_unique<PendingReply>(reply, context));
 }
 
 }  // namespace lumeno::shell

@@ -65,8 +65,8 @@ ShellOutcome run_application(int argc, char** argv, const std::filesystem::path&
   const bool automation = has_switch(argc, argv, "--automation");
   const auto environment = platform::Environment::current();
 
-  UiQueue ui;
   PageConnection page;
+  UiQueue ui([&page] { page.flush(); });
   PageEvents events;
   PageChannels channels(ui, page);
   AppStates states;

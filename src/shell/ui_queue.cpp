@@ -29,6 +29,7 @@ int UiQueue::drain(void* self) {
     queue.source_id_ = 0;
   }
   for (auto& work : batch) work();
+  if (queue.after_each_batch_) queue.after_each_batch_();
   return G_SOURCE_REMOVE;
 }
 

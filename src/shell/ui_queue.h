@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 namespace lumeno::shell {
 
@@ -12,7 +13,11 @@ namespace lumeno::shell {
 // promise.
 class UiQueue {
  public:
-  UiQueue() = default;
+  // `after_each_batch` runs on the GTK thread once the work drained in one
+  // turn of the main loop has run (the page connection sends what that work
+  // queued for the page).
+  explicit UiQueue(std::move_only_function<void()> after_each_batch = {})
+      : after_each_batch_(std::move(after_each_batch)) {}
   UiQueue(const UiQueue&) = delete;
   UiQueue& operator=(const UiQueue&) = delete;
   // Work still queued when the loop has ended is dropped unrun.
@@ -23,6 +28,7 @@ class UiQueue {
  private:
   static int drain(void* self);
 
+  std::move_only_function<void()> after_each_batch_;
   std::mutex mutex_;
   std::deque<std::move_only_function<void()>> pending_;
   unsigned source_id_ = 0;

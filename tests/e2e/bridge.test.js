@@ -1,11 +1,11 @@
-// Calls from the page through the real bridge: answers, errors and the
-// window's capability.
+// Calls from the page through the real bridge: answers, errors, a channel's
+// messages and the window's capability.
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { callCommand, startApp, waitFor, xWindowNames } from './support/app.js';
+import { callCommand, openChannel, receivedMessages, startApp, waitFor, xWindowNames } from './support/app.js';
 
 describe('calls from the page', () => {
   let driver;
@@ -137,5 +137,60 @@ describe('calls from the page', () => {
       what: 'a top-level X window named "Renamed"',
     });
     assert.equal(await driver.getTitle(), 'Lumeno');
+  });
+
+  // Engine output comes in bursts of lines, many of which reach the page
+  // together. Every seventh delivery throws after handing its message over
+  // (the page's registry never does; a stand-in may): the messages behind it
+  // must still arrive.
+  it("delivers a compile's messages once each and in order, past a delivery that throws", async () => {
+    const LINES = 1500;
+    const folder = mkdtempSync(join(tmpdir(), 'lumeno-channel-'));
+    try {
+      writeFileSync(
+        join(folder, 'main.tex'),
+        '\\documentclass{article}\n\\newcount\\n\n' +
+          `\\loop\\immediate\\write16{line \\the\\n}\\advance\\n by 1 \\ifnum\\n<${LINES}\\repeat\n` +
+          '\\begin{document}\nx\n\\end{document}\n',
+      );
+      await driver.executeScript(`
+        const ipc = window.__LUMENO_IPC__;
+        const deliver = ipc.deliver;
+        let calls = 0;
+        window.__e2eRestoreDeliver = () => { ipc.deliver = deliver; };
+        ipc.deliver = function (id, message) {
+          deliver.call(this, id, message);
+          calls += 1;
+          if (calls % 7 === 0) throw new Error('a faulty delivery');
+        };
+      `);
+      const onEvent = await openChannel(driver, '__e2eCompileEvents');
+      const started = await callCommand(driver, 'compile_latex', {
+        projectRoot: folder,
+        mainFile: 'main.tex',
+        engine: 'pdflatex',
+        texlivePath: null,
+        onEvent,
+      });
+      assert.deepEqual(started, { ok: true, value: null });
+      const events = await waitFor(
+        async () => {
+          const received = await receivedMessages(driver, '__e2eCompileEvents');
+          return received.some((event) => event.type === 'Finished' || event.type === 'Error') && received;
+        },
+        { timeoutMs: 30000, what: "the compile's end" },
+      );
+      const lines = events.filter((event) => event.type === 'StdoutLine' && /^line \d+$/.test(event.line));
+      assert.deepEqual(
+        lines.map((event) => event.line),
+        Array.from({ length: LINES }, (_, i) => `line ${i}`),
+      );
+      const ends = events.filter((event) => event.type === 'Finished' || event.type === 'Error');
+      assert.deepEqual(ends, [{ type: 'Finished', success: true, pdf_path: join(folder, '.lumeno', 'build', 'main.pdf') }]);
+      assert.equal(events.at(-1), ends[0]);
+    } finally {
+      await driver.executeScript('window.__e2eRestoreDeliver?.()');
+      rmSync(folder, { recursive: true, force: true });
+    }
   });
 });
