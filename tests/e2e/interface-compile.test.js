@@ -1,11 +1,12 @@
 // Compiling from the interface with Debian's TeX Live: the output panel, an
 // error in an included chapter leading to its line, and the PDF's pages.
 import assert from 'node:assert/strict';
-import { writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startApp, waitFor } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
+import { noisePng } from '../../bench/support/long_document.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
 import { By, byText, click, editorText, pressCtrl, visible } from './support/ui.js';
@@ -76,5 +77,30 @@ describe('compiling from the interface', () => {
       timeoutMs: 20000,
     });
     await saveScreenshot(driver, 'pdf-preview');
+  });
+
+  it('draws a far page of a PDF written anew by another program', async () => {
+    // Page 40 holds a figure of noise: its pixels are read only when the page is drawn.
+    writeFileSync(join(project, 'noise.png'), noisePng(400, 40));
+    writeFileSync(join(project, 'main.tex'), MAIN.replace('\\begin{document}', '\\usepackage{graphicx}\n\\begin{document}'));
+    const pages = Array.from({ length: 60 }, (_, page) =>
+      page === 38 ? '\\includegraphics[width=5cm]{noise.png}' : `Page ${page + 2}.`,
+    );
+    writeFileSync(join(project, 'chapters', 'one.tex'), `${pages.join('\n\\newpage\n')}\n`);
+    await pressCtrl(driver, '\uE007');
+    await visible(driver, byText('Compilation finished successfully.'), 'a successful run', 60000);
+    await waitFor(
+      () => driver.executeScript("return document.querySelectorAll('canvas[data-page]').length === 61"),
+      { what: 'the new PDF shown', timeoutMs: 20000 },
+    );
+    const drawn = (page) => driver.executeScript(`return document.querySelector('canvas[data-page="${page}"]').width > 0`);
+    await waitFor(() => drawn(1), { what: 'the first page drawn', timeoutMs: 20000 });
+    assert.equal(await drawn(40), false, 'page 40 is far away and not drawn yet');
+    // The same bytes written again make another version of the file: the parts not read yet can
+    // no longer come from the version that is shown.
+    const pdf = join(project, readdirSync(project, { recursive: true }).find((name) => name.endsWith('main.pdf')));
+    writeFileSync(pdf, readFileSync(pdf));
+    await driver.executeScript("document.querySelector('canvas[data-page=\"40\"]').scrollIntoView({ block: 'start' })");
+    await waitFor(() => drawn(40), { what: 'page 40 drawn from the file as it is now', timeoutMs: 20000 });
   });
 });

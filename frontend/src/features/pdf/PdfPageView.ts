@@ -24,6 +24,8 @@ import { DEFAULT_ZOOM } from "./zoom";
  */
 interface OpenDocument {
   doc: PDFDocumentProxy;
+  /** The file it was read from. */
+  path: string;
   pages: (PDFPageProxy | undefined)[];
   /** Each page's size at scale 1, in PDF points. */
   sizes: PageSize[];
@@ -36,11 +38,11 @@ interface OpenDocument {
   fail(error: unknown): void;
 }
 
-function openDocument(doc: PDFDocumentProxy): OpenDocument {
+function openDocument(doc: PDFDocumentProxy, path: string): OpenDocument {
   let fail: (error: unknown) => void = () => {};
   const failed = new Promise<never>((_, reject) => (fail = reject));
   failed.catch(() => {});
-  return { doc, pages: [], sizes: [], sized: new Set(), broken: false, failed, fail };
+  return { doc, path, pages: [], sizes: [], sized: new Set(), broken: false, failed, fail };
 }
 
 /** One document at one zoom: a canvas per page, drawn or not. */
@@ -81,6 +83,8 @@ export class PdfPageView {
   private pumping = false;
   private frame = 0;
   private loadTicket = 0;
+  /** An `open` is under way (and not abandoned). */
+  private loading = false;
   private readonly timers = new Set<ReturnType<typeof setTimeout>>();
   private destroyed = false;
 
@@ -132,13 +136,14 @@ export class PdfPageView {
     const ticket = ++this.loadTicket;
     const current = () => ticket === this.loadTicket && !this.destroyed;
     let opened: OpenDocument | null = null;
+    this.loading = true;
     try {
       const { openPdfByParts, pdfWorker } = await loadPdfjs();
       if (!current()) return;
       const doc = await openPdfByParts(path, pdfWorker(), (error) => {
         if (opened) this.onBroken(opened, error);
       });
-      opened = openDocument(doc);
+      opened = openDocument(doc, path);
       if (!current()) return void doc.destroy();
       const first = await Promise.race([doc.getPage(1), opened.failed]);
       if (!current()) return void doc.destroy();
@@ -150,11 +155,14 @@ export class PdfPageView {
       this.stage(opened, this.zoom);
     } catch (error) {
       if (current()) console.error("Failed to load PDF:", error);
+    } finally {
+      if (ticket === this.loadTicket) this.loading = false;
     }
   }
 
   abandonLoad(): void {
     this.loadTicket++;
+    this.loading = false;
   }
 
   setZoom(zoom: number): void {
@@ -259,7 +267,11 @@ export class PdfPageView {
     if (!inUse) void doc.destroy();
   }
 
-  /** The document's file changed under it: what is drawn stays, nothing more is drawn from it. */
+  /**
+   * The document's file changed under it: what is drawn stays, nothing more is drawn from it. The
+   * shown document is read again from its file (written by something other than a compile here,
+   * which would have opened the new file itself), its pages kept until the new ones are drawn.
+   */
   private onBroken(document: OpenDocument, error: unknown): void {
     if (document.broken) return;
     document.broken = true;
@@ -269,6 +281,9 @@ export class PdfPageView {
       console.error("Failed to load PDF:", error);
       this.drop(this.staged, null);
       this.staged = null;
+    }
+    if (this.shown?.document === document && !this.staged && !this.loading && !this.destroyed) {
+      void this.open(document.path);
     }
     this.schedule();
   }
