@@ -5,9 +5,11 @@ import "./styles/tailwind.css";
 import "./styles/theme.css";
 import "./bridge";
 import { AppRoot } from "./app/AppRoot";
+import { beginFirstAppConfigRead } from "./features/account";
 
 const root = document.getElementById("root");
 if (root) {
+  beginFirstAppConfigRead();
   createRoot(root).render(
     <StrictMode>
       <AppRoot />

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "config/app_config_file.h"
 #include "config/project_config_file.h"
@@ -17,8 +18,9 @@ std::vector<CommandRow> config_command_rows() {
       make_command(
           "load_app_config",
           [](AppHandle& app) {
-            return config::read_app_config(app,
-                                           app.states().get<config::SettingsState>().secrets);
+            auto& settings = app.states().get<config::SettingsState>();
+            if (auto first = settings.first_read.take()) return std::move(*first);
+            return config::read_app_config(app, settings.secrets);
           },
           App{}),
       make_command(
@@ -26,6 +28,7 @@ std::vector<CommandRow> config_command_rows() {
           [](const AppConfig& record, AppHandle& app) {
             auto& settings = app.states().get<config::SettingsState>();
             std::lock_guard hold(settings.write_lock);
+            settings.first_read.drop();
             return config::write_app_config(record, app, settings.secrets);
           },
           Arg<AppConfig>{"config"}, App{}),
@@ -35,6 +38,12 @@ std::vector<CommandRow> config_command_rows() {
                    PathArg<std::string>{"projectRoot"},
                    Arg<ProjectConfig>{"config"}),
   };
+}
+
+void begin_first_app_config_read(AppHandle& app) {
+  auto& settings = app.states().get<config::SettingsState>();
+  settings.first_read.begin(app.tasks(),
+                            [&app, &settings] { return config::read_app_config(app, settings.secrets); });
 }
 
 }  // namespace lumeno

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/first_config_read.h"
 #include "lib/fair_mutex.h"
 #include "platform/app_identity.h"
 #include "platform/secret_store.h"
@@ -17,6 +18,8 @@ struct SettingsState {
   FairMutex write_lock;
   // Where the sign-in token is kept. Tests point it at an entry of their own.
   platform::SecretStore secrets{std::string(platform::kAppIdentifier)};
+  // The read begun at start for the page's first load; every write drops it.
+  FirstConfigRead first_read;
 };
 
 }  // namespace lumeno::config

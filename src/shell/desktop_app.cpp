@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "commands/auth/service_endpoint.h"
+#include "config/config_commands.h"
 #include "context/content_security_policy.h"
 #include "context/deep_links.h"
 #include "platform/url_scheme_registration.h"
@@ -132,6 +133,7 @@ int DesktopShell::on_command_line(GApplication*, GApplicationCommandLine* comman
     return 0;
   }
   if (!self.window_) {
+    begin_first_app_config_read(self.parts_.app);
     self.open_window();
     self.setup_app();
     // A link given to the first start is announced under the deep-link

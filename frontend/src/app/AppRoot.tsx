@@ -1,7 +1,8 @@
 import { Toaster } from "sonner";
 import { lazy, Suspense, type CSSProperties } from "react";
 import { ThemeProvider } from "../features/theme";
-import { TooltipProvider } from "../ui";
+// Straight from its module: the barrel would bring every control (menus, dialogs) into the entry script.
+import { TooltipProvider } from "../ui/tooltip";
 import { AuthGate } from "./AuthGate";
 // The workspace (editor bridge, stores, the assistant's chat client) is a chunk
 // of its own: the sign-in screen paints without loading it.

@@ -1,5 +1,5 @@
 import { LoaderCircle } from "lucide-react";
-import { useEffect, useMemo, useState, type ReactNode } from "react";
+import { useEffect, useLayoutEffect, useMemo, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
 import { createAccountStore, SignInScreen, type AccountStore } from "../features/account";
 import { createUpdaterStore, type UpdaterStore } from "../features/updates";
@@ -48,7 +48,8 @@ function SignedInOrNot({
     [userInfo, signOut, refreshAccount, stores.updater],
   );
 
-  useEffect(() => {
+  // Before the browser can paint the commit: the mark's frames are then the screen's own.
+  useLayoutEffect(() => {
     if (authState === "unauthenticated") markScreenPainted("sign-in screen");
   }, [authState]);
 

@@ -11,6 +11,7 @@ std::expected<void, std::string> sign_out(AppHandle& app) {
   auto& settings = app.states().get<config::SettingsState>();
   // Held from the load to the save, so a save in between is not undone.
   std::lock_guard hold(settings.write_lock);
+  settings.first_read.drop();
   return config::forget_account(config::app_config_path(app), settings.secrets);
 }
 

@@ -1,4 +1,5 @@
-import { Button } from "../../ui";
+// Straight from its module: the barrel would bring every control (menus, dialogs) into the entry script.
+import { Button } from "../../ui/button";
 import { BrandHeading } from "./BrandHeading";
 import { GoogleMark } from "./GoogleMark";
 import { ScreenGlow } from "./ScreenGlow";

@@ -31,6 +31,7 @@ vi.mock("../../api/service", () => service);
 vi.mock("../../api/events", () => ({ onAppEvent: events.onAppEvent }));
 
 const { createAccountStore, POLL_INTERVAL_MS, POLL_LIFETIME_MS } = await import("./accountStore");
+const { beginFirstAppConfigRead } = await import("./firstAppConfig");
 type Store = ReturnType<typeof createAccountStore>;
 
 const codes = ["11111111-1111-4111-8111-111111111111", "22222222-2222-4222-8222-222222222222"];
@@ -131,6 +132,36 @@ describe("start", () => {
     await settle();
     expect(store.getState().authState).toBe("loading");
     expect(auth.verifySession).not.toHaveBeenCalled();
+  });
+});
+
+describe("the settings read begun before the first render", () => {
+  it("is what the first start checks, once; a later start reads the settings again", async () => {
+    settings.auth_token = "good-1";
+    beginFirstAppConfigRead();
+    beginFirstAppConfigRead();
+    expect(config.loadAppConfig).toHaveBeenCalledTimes(1);
+    // Changed after the early read: the first start must not see it, the next one must.
+    settings.auth_token = null;
+    const first = createAccountStore();
+    await first.getState().start();
+    await settle();
+    expect(first.getState().authState).toBe("authenticated");
+
+    settings.auth_token = null;
+    const second = createAccountStore();
+    await second.getState().start();
+    await settle();
+    expect(second.getState().authState).toBe("unauthenticated");
+  });
+
+  it("ends on the sign-in screen when it fails", async () => {
+    config.loadAppConfig.mockRejectedValueOnce("Failed to parse config: x");
+    beginFirstAppConfigRead();
+    const store = createAccountStore();
+    await store.getState().start();
+    await settle();
+    expect(store.getState().authState).toBe("unauthenticated");
   });
 });
 

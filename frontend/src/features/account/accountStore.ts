@@ -11,6 +11,7 @@ import { getServiceUrl } from "../../api/service";
 import { openUrl } from "../../api/shell";
 import type { SessionUser } from "../../api/types";
 import { saveSettings } from "../../lib/settingsQueue";
+import { takeFirstAppConfig } from "./firstAppConfig";
 import { callbackToken, signInPageUrl } from "./signInLinks";
 
 export type AuthState = "loading" | "unauthenticated" | "authenticated";
@@ -124,7 +125,7 @@ export function createAccountStore(): AccountStore {
         listen("deep-link://new-url", (links) => links.forEach((link) => store.getState().handleLink(link)));
         let token: string | null;
         try {
-          token = (await loadAppConfig()).auth_token;
+          token = (await takeFirstAppConfig()).auth_token;
         } catch {
           token = null;
         }
