@@ -15,6 +15,7 @@ import { docLookupOf, loadPackageDocs } from "../packages";
 import { NO_DOCS, type DocLookup } from "./docLookup";
 import { toServerPosition, type EditorRange } from "./editorRange";
 import { mathPreviewColour } from "./mathPreviewColour";
+import { loadMathTypesetter } from "./mathTypesetterLoad";
 import { syncBeforeRequest } from "./pageSession";
 import { completionEntries, definitionTargets, formattingEdits, hoverAnswer } from "./serverAnswers";
 
@@ -53,7 +54,7 @@ function wordBeforeCaret(model: TextModel, position: Position): EditorRange {
 async function renderMath(latex: string): Promise<string | null> {
   const start = performance.now();
   try {
-    const { renderMathPreview } = await import("./mathTypesetter");
+    const { renderMathPreview } = await loadMathTypesetter();
     const svg = renderMathPreview(latex, mathPreviewColour());
     measureLatest("math preview", start);
     return svg;
