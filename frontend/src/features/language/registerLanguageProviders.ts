@@ -4,6 +4,7 @@
 import type * as MonacoApi from "monaco-editor/editor/editor.api";
 import { onAppEvent } from "../../api/events";
 import { lspCompletion, lspDefinition, lspFormatting, lspHover } from "../../api/lsp";
+import { modelText } from "../../lib/modelText";
 import { fromFileUri, toFileUri } from "../../lib/uri";
 import { sendOpenFile } from "../../lib/windowEvents";
 import { measureLatest } from "../../lib/userTiming";
@@ -37,7 +38,7 @@ function serverDocument(model: TextModel): { path: string; uri: string } {
 /** The server is told of the model's current text before it is asked about a position in it. */
 async function serverQuery(model: TextModel, position: Position | null): Promise<{ uri: string; line: number; character: number }> {
   const { path, uri } = serverDocument(model);
-  await syncBeforeRequest(path, model.getValue());
+  await syncBeforeRequest(path, modelText(model));
   return position ? { uri, ...toServerPosition(position) } : { uri, line: 0, character: 0 };
 }
 
