@@ -12,8 +12,9 @@
 //     tests/e2e/run.sh build/release/lumeno bench/language_features.bench.js
 //
 // Times in the page come from User Timing measures the front end sets for
-// this: "package data indexing" (the indexes alone), "package data load" (with
-// the data's chunk loaded and parsed), "completion" (from the editor's request
+// this: "package data indexing" (the load's own pass: the maps made from the
+// data and indexes that the front end's build writes), "package data load"
+// (with the data's chunk loaded and parsed), "completion" (from the editor's request
 // to the suggestions, the server's answer included), "completion document
 // sync" (the part spent bringing the server up to date first), "math preview"
 // (one formula typeset, the typesetter's loading included the first time) and
@@ -34,6 +35,8 @@ import { median, spread } from './support/samples.js';
 
 const COMPLETIONS = 30;
 const FORMULAS = 8;
+// Between two keys: long enough for the scripted server to take in one change of the whole file.
+const TYPING_PAUSE_MS = 400;
 const FAKE_SERVER = resolve(
   process.env.LUMENO_FAKE_LSP_SERVER ?? fileURLToPath(new URL('../build/test/test-tools/fake_lsp_server', import.meta.url)),
 );
@@ -134,7 +137,7 @@ it('measures the package data', async () => {
     driver.executeScript('return performance.getEntriesByName(arguments[0], "measure").map((e) => e.duration)', name);
   const indexing = await waitFor(async () => (await read('package data indexing'))[0], { what: 'the package data indexed', timeoutMs: 20000 });
   const loaded = (await read('package data load'))[0];
-  const chunk = embeddedAsset(lumenoBinary(), /^\/assets\/packageFiles-[^/]+\.js$/);
+  const chunk = embeddedAsset(lumenoBinary(), /^\/assets\/prebuiltPackageDocs-[^/]+\.js$/);
   const raw = statSync(join(fileURLToPath(new URL('../frontend/dist', import.meta.url)), chunk.path)).size;
   console.log(`package data indexing when the front end loads: ${indexing.toFixed(1)} ms (goal under 30 ms); with its chunk loaded and parsed: ${loaded.toFixed(1)} ms (${load()})`);
   console.log(`package data in the embedded files: ${(chunk.compressedBytes / 1024).toFixed(1)} KiB Brotli (${(raw / 1024).toFixed(1)} KiB as built) (goal under 2 MB)`);
@@ -150,11 +153,15 @@ it('measures completion against the server alone', async () => {
   await click(driver, By.css('.monaco-editor .view-lines'));
   await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.END).keyUp(Key.CONTROL).perform();
   const suggestion = By.xpath("//*[contains(@class,'suggest-widget')]//*[contains(@class,'monaco-list-row')][contains(., 'fakecommand')]");
-  // One warm-up round, then each round: a blank and a backslash (two changes, the second with a
-  // completion), the list shown, closed.
+  // One warm-up round, then each round: a blank and, once the server has taken that change in, a
+  // backslash (a change with a completion), the list shown, closed. Typed together, the backslash's
+  // completion would also wait for the server to read the blank's whole text, which is the
+  // server's time, not the bridge's; the server alone below is timed for one change.
   for (let round = 0; round <= COMPLETIONS; round += 1) {
     const before = (await measures('completion')).length;
-    await driver.actions().sendKeys(' \\').perform();
+    await driver.actions().sendKeys(' ').perform();
+    await sleep(TYPING_PAUSE_MS);
+    await driver.actions().sendKeys('\\').perform();
     await waitFor(async () => (await measures('completion')).length > before, { what: 'a completion measured', timeoutMs: 10000 });
     await visible(driver, suggestion, 'the server\'s suggestion');
     await driver.actions().sendKeys(Key.ESCAPE).perform();

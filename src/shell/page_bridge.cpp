@@ -16,9 +16,13 @@ struct GFreeDeleter {
   void operator()(char* text) const { g_free(text); }
 };
 
-// {cmd, args} out of the posted value; args defaults to an empty object.
+// {cmd, args} out of the posted value; args defaults to an empty object. The
+// page posts the call's JSON text: taking a string out is one copy, where
+// writing a posted object out as JSON walks every value of it (a document's
+// whole text on every key). A posted object is read too.
 std::expected<PostedCall, std::string> read_call(JSCValue* value) {
-  std::unique_ptr<char, GFreeDeleter> text(jsc_value_to_json(value, 0));
+  std::unique_ptr<char, GFreeDeleter> text(jsc_value_is_string(value) ? jsc_value_to_string(value)
+                                                                      : jsc_value_to_json(value, 0));
   if (!text) return read_posted_call("");
   return read_posted_call(text.get());
 }

@@ -101,25 +101,33 @@ describe('calls from the page', () => {
 
   // Values the page can build but JSON text cannot carry whole: a string with
   // half a surrogate pair, and arguments nested deeper than the bridge reads.
-  it('says what is wrong with arguments it cannot read', async () => {
-    const posted = await driver.executeAsyncScript(`
-      const done = arguments[0];
-      const text = (e) => (e !== null && typeof e === 'object' && typeof e.message === 'string' ? e.message : String(e));
-      const post = (args) => window.webkit.messageHandlers.lumeno
-        .postMessage({ cmd: 'load_project_config', args })
-        .then((value) => ({ ok: true, value }), (e) => ({ ok: false, error: text(e) }));
-      let deep = 1;
-      for (let i = 0; i < 200; i++) deep = [deep];
-      Promise.all([
-        post({ projectRoot: 'a' + String.fromCharCode(0xd800) }),
-        post({ projectRoot: '/x', deep }),
-      ]).then(done);
-    `);
-    assert.deepEqual(posted, [
-      { ok: false, error: "A call's arguments must be valid Unicode: a string holds a lone surrogate" },
-      { ok: false, error: "A call's arguments must not be nested deeper than 128 levels" },
-    ]);
-  });
+  // A call is posted as a value or as its JSON text (the page's own calls).
+  for (const form of ['value', 'JSON text']) {
+    it(`says what is wrong with arguments it cannot read, posted as ${form}`, async () => {
+      const posted = await driver.executeAsyncScript(`
+        const [asText, done] = arguments;
+        const text = (e) => (e !== null && typeof e === 'object' && typeof e.message === 'string' ? e.message : String(e));
+        const post = (args) => {
+          const call = { cmd: 'load_project_config', args };
+          return window.webkit.messageHandlers.lumeno
+            .postMessage(asText ? JSON.stringify(call) : call)
+            .then((value) => ({ ok: true, value: JSON.parse(value) }), (e) => ({ ok: false, error: text(e) }));
+        };
+        let deep = 1;
+        for (let i = 0; i < 200; i++) deep = [deep];
+        Promise.all([
+          post({ projectRoot: 'a' + String.fromCharCode(0xd800) }),
+          post({ projectRoot: '/x', deep }),
+          post({ projectRoot: '/nonexistent/\\u00e9 "q"\\n' }),
+        ]).then(done);
+      `, form === 'JSON text');
+      assert.deepEqual(posted, [
+        { ok: false, error: "A call's arguments must be valid Unicode: a string holds a lone surrogate" },
+        { ok: false, error: "A call's arguments must not be nested deeper than 128 levels" },
+        { ok: true, value: { ok: { engine: 'pdflatex', main_file: 'main.tex', auto_compile: false } } },
+      ]);
+    });
+  }
 
   it('renames the window through plugin:window|set_title', async () => {
     const set = await callCommand(driver, 'plugin:window|set_title', { label: 'main', value: 'Renamed' });

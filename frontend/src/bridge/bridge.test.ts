@@ -17,9 +17,11 @@ async function loadBridge(backEnd: BackEnd = () => null, page: Partial<Window> =
     messageHandlers: {
       lumeno: {
         async postMessage(message) {
-          sent.push(message as SentMessage);
+          // The page sends each call as its JSON text, which the window layer reads.
+          const call = (typeof message === "string" ? JSON.parse(message) : { ...message, asValue: true }) as SentMessage;
+          sent.push(call);
           // The back end answers with one JSON text, as the window layer does.
-          return JSON.stringify({ ok: backEnd(message as SentMessage) ?? null });
+          return JSON.stringify({ ok: backEnd(call) ?? null });
         },
       },
     },

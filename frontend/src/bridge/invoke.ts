@@ -13,7 +13,7 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   try {
     const handler = window.webkit?.messageHandlers?.lumeno;
     if (handler === undefined) throw NO_BACK_END;
-    answer = await handler.postMessage({ cmd, args: asJsonValue(args) });
+    answer = await handler.postMessage(callText(cmd, args));
   } catch (reason) {
     throw errorText(reason);
   }
@@ -37,11 +37,13 @@ export function readAnswer(answer: unknown): unknown {
   return envelope.ok;
 }
 
-// The back end reads the arguments as JSON. Going through JSON here turns each
-// channel into its handle (Channel.toJSON) and drops what JSON cannot hold;
-// WebKit's own message copy would refuse a channel's callback outright.
-function asJsonValue(args: Record<string, unknown>): unknown {
-  return JSON.parse(JSON.stringify(args));
+// The call goes as its JSON text, which the back end reads as it is: one pass
+// over a large argument (a document's whole text on every key) instead of
+// WebKit copying the value and the window layer writing it out as JSON again.
+// JSON also turns each channel into its handle (Channel.toJSON) and drops what
+// JSON cannot hold.
+function callText(cmd: string, args: Record<string, unknown>): string {
+  return JSON.stringify({ cmd, args });
 }
 
 /** The text of a rejection: WebKit hands it over as an Error or as a string. */

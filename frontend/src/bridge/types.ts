@@ -9,9 +9,12 @@ export interface LumenoIpc {
   unregister(id: number): void;
 }
 
-/** The script message handler the window installs; its promise carries the command's answer. */
+/**
+ * The script message handler the window installs; its promise carries the command's answer. A call
+ * is {cmd, args}, as a value or as its JSON text.
+ */
 export interface LumenoMessageHandler {
-  postMessage(message: { cmd: string; args: unknown }): Promise<unknown>;
+  postMessage(message: string | { cmd: string; args: unknown }): Promise<unknown>;
 }
 
 declare global {

@@ -1,6 +1,7 @@
 // One editor instance of the code-editor component, made when the component has loaded and
 // removed with this host. It shows `filePath` with `content` after every change of either.
 import { useEffect, useRef, useState } from "react";
+import { modelText } from "../../lib/modelText";
 import { registerOncePerPage } from "./editorRegistration";
 import { EDITOR_OPTIONS, editorTheme, type ResolvedTheme } from "./editorOptions";
 import type { ShownFile } from "./gotoLineQueue";
@@ -57,8 +58,10 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
     const subscriptions = [
       created.onDidChangeCursorPosition(({ position }) => latest.current.onCursorChange(position.lineNumber, position.column)),
       created.onDidChangeModelContent(() => {
-        const text = created.getValue();
-        reported.current = { model: created.getModel(), text };
+        const model = created.getModel();
+        if (!model) return;
+        const text = modelText(model);
+        reported.current = { model, text };
         latest.current.onChange(text);
       }),
     ];

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import type { Monaco } from "./monaco";
 
-const language = vi.hoisted(() => ({ registerLanguageProviders: vi.fn() }));
+const language = vi.hoisted(() => ({ registerLanguageProviders: vi.fn(), preloadTypesetterNearFormulas: vi.fn() }));
 vi.mock("../language", () => language);
 
 const { registerOncePerPage } = await import("./editorRegistration");
@@ -16,5 +16,6 @@ describe("registerOncePerPage", () => {
     expect(languages.setMonarchTokensProvider.mock.calls.map(([id]) => id)).toEqual(["latex", "bibtex"]);
     expect(languages.setLanguageConfiguration.mock.calls.map(([id]) => id)).toEqual(["latex", "bibtex"]);
     expect(language.registerLanguageProviders).toHaveBeenCalledTimes(1);
+    expect(language.preloadTypesetterNearFormulas).toHaveBeenCalledTimes(1);
   });
 });

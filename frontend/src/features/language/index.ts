@@ -11,4 +11,5 @@ export {
 export { createBibliographyStore, type BibliographyState, type BibliographyStore } from "./bibliographyStore";
 export { setCitationList } from "./citationList";
 export { registerLanguageProviders } from "./registerLanguageProviders";
+export { preloadTypesetterNearFormulas } from "./mathTypesetterLoad";
 export type { DocLookup, DocMarkdown } from "./docLookup";

@@ -77,9 +77,23 @@ function fakeMonaco(models: FakeModel[]) {
   return { providers, opener: () => opener! };
 }
 
-function model(uri: string, text: string) {
-  const fake: FakeModel = { uri: { toString: () => uri }, text, markers: null };
+// An edit (a new `text`) makes a new version, as in the editor component.
+function model(uri: string, initial: string) {
+  let text = initial;
+  let version = 1;
+  const fake: FakeModel = {
+    uri: { toString: () => uri },
+    get text() {
+      return text;
+    },
+    set text(next) {
+      text = next;
+      version += 1;
+    },
+    markers: null,
+  };
   return Object.assign(fake, {
+    getVersionId: () => version,
     getValue: () => fake.text,
     getLineContent: (line: number) => fake.text.split("\n")[line - 1],
     getWordUntilPosition: () => ({ word: "", startColumn: 1, endColumn: 1 }),

@@ -4,6 +4,7 @@
 import type * as MonacoApi from "monaco-editor/editor/editor.api";
 import { onAppEvent } from "../../api/events";
 import { lspCompletion, lspDefinition, lspFormatting, lspHover } from "../../api/lsp";
+import { modelText } from "../../lib/modelText";
 import { fromFileUri, toFileUri } from "../../lib/uri";
 import { sendOpenFile } from "../../lib/windowEvents";
 import { measureLatest } from "../../lib/userTiming";
@@ -15,6 +16,7 @@ import { docLookupOf, loadPackageDocs } from "../packages";
 import { NO_DOCS, type DocLookup } from "./docLookup";
 import { toServerPosition, type EditorRange } from "./editorRange";
 import { mathPreviewColour } from "./mathPreviewColour";
+import { loadMathTypesetter } from "./mathTypesetterLoad";
 import { syncBeforeRequest } from "./pageSession";
 import { completionEntries, definitionTargets, formattingEdits, hoverAnswer } from "./serverAnswers";
 
@@ -36,7 +38,7 @@ function serverDocument(model: TextModel): { path: string; uri: string } {
 /** The server is told of the model's current text before it is asked about a position in it. */
 async function serverQuery(model: TextModel, position: Position | null): Promise<{ uri: string; line: number; character: number }> {
   const { path, uri } = serverDocument(model);
-  await syncBeforeRequest(path, model.getValue());
+  await syncBeforeRequest(path, modelText(model));
   return position ? { uri, ...toServerPosition(position) } : { uri, line: 0, character: 0 };
 }
 
@@ -53,7 +55,7 @@ function wordBeforeCaret(model: TextModel, position: Position): EditorRange {
 async function renderMath(latex: string): Promise<string | null> {
   const start = performance.now();
   try {
-    const { renderMathPreview } = await import("./mathTypesetter");
+    const { renderMathPreview } = await loadMathTypesetter();
     const svg = renderMathPreview(latex, mathPreviewColour());
     measureLatest("math preview", start);
     return svg;
