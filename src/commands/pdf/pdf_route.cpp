@@ -5,9 +5,8 @@
 
 #include "assets/request_path.h"
 #include "commands/pdf/byte_range.h"
+#include "commands/pdf/read_pdf_file.h"
 #include "platform/file_io.h"
-#include "platform/file_status.h"
-#include "platform/os_error.h"
 
 namespace lumeno::pdf {
 namespace {
@@ -49,7 +48,7 @@ std::optional<std::string_view> path_parameter(std::string_view query) {
 }
 
 PdfRouteAnswer read_failure(int error_number) {
-  return text_answer(500, "Failed to read PDF: " + platform::os_error_text(error_number));
+  return text_answer(500, pdf_read_failure_text(error_number));
 }
 
 std::string entity_tag(const platform::FileVersion& version) {
@@ -84,11 +83,8 @@ std::expected<std::string, PdfRouteAnswer> pdf_route_file(std::string_view query
 PdfRouteAnswer answer_pdf_request(std::string_view query, const PdfRequestHeaders& headers) {
   auto path = pdf_route_file(query);
   if (!path) return std::move(path.error());
-  // A path holding a NUL byte would be cut short by the system and name
-  // another file: it names nothing that exists.
-  if (!platform::exists(*path)) return text_answer(404, "PDF not found: " + *path);
-  const auto file = platform::open_for_reading(*path);
-  if (!file) return read_failure(file.error());
+  const auto file = open_pdf_file(*path);
+  if (!file) return text_answer(file.error().starts_with("PDF not found: ") ? 404 : 500, file.error());
   const auto version = platform::file_version(file->get());
   if (!version) return read_failure(version.error());
   const std::string tag = entity_tag(*version);

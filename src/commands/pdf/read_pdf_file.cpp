@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <utility>
 
 #include "platform/file_io.h"
 #include "platform/file_status.h"
@@ -12,14 +13,6 @@
 
 namespace lumeno {
 namespace {
-
-std::unexpected<std::string> pdf_not_found(const std::string& path) {
-  return std::unexpected("PDF not found: " + path);
-}
-
-std::unexpected<std::string> pdf_read_failure(int error_number) {
-  return std::unexpected("Failed to read PDF: " + platform::os_error_text(error_number));
-}
 
 // Each byte value's decimal digits followed by a comma, so the array is
 // written by copying rather than by formatting five million numbers.
@@ -38,14 +31,24 @@ struct ByteTexts {
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, std::string> read_pdf_file(const std::string& path) {
+std::string pdf_read_failure_text(int error_number) {
+  return "Failed to read PDF: " + platform::os_error_text(error_number);
+}
+
+std::expected<platform::UniqueFd, std::string> open_pdf_file(const std::string& path) {
   // A path holding a NUL byte would be cut short by the system and name
   // another file: it names nothing that exists.
-  if (!platform::exists(path)) return pdf_not_found(path);
-  const auto file = platform::open_for_reading(path);
-  if (!file) return pdf_read_failure(file.error());
+  if (!platform::exists(path)) return std::unexpected("PDF not found: " + path);
+  auto file = platform::open_for_reading(path);
+  if (!file) return std::unexpected(pdf_read_failure_text(file.error()));
+  return std::move(*file);
+}
+
+std::expected<std::vector<std::uint8_t>, std::string> read_pdf_file(const std::string& path) {
+  const auto file = open_pdf_file(path);
+  if (!file) return std::unexpected(file.error());
   auto bytes = platform::read_to_end(file->get());
-  if (!bytes) return pdf_read_failure(bytes.error());
+  if (!bytes) return std::unexpected(pdf_read_failure_text(bytes.error()));
   return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 

@@ -1,7 +1,8 @@
 import type { DocEntry } from "./types";
 
-// Every record is bundled into this one module, which is loaded as one chunk: a single request at
-// start instead of one per record, and the JSON is parsed as JSON rather than as script.
+// The data files as they stand, read through the bundler. The page loads the indexes made from them
+// when the front end is built (vite/packageDocsPlugin.ts); the tests read the files here to check
+// those indexes and the data itself.
 export const packageFiles: Record<string, unknown> = import.meta.glob("../../../data/packages/*.json", {
   eager: true,
   import: "default",
