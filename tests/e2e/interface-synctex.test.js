@@ -117,6 +117,8 @@ describe('moving between the PDF and its sources', () => {
       (page) => box.left >= page.left - 1 && box.right <= page.right + 1 && box.top >= page.top - 1 && box.bottom <= page.bottom + 1,
     );
     assert.deepEqual(within.map((page) => page.page), ['2'], `the box ${JSON.stringify(box)} over page 2 of ${JSON.stringify(placement.pages)}`);
+    // The picture once the smooth scroll has brought the page into view, before the box fades.
+    await new Promise((resolve) => setTimeout(resolve, 700));
     await saveScreenshot(driver, 'pdf-forward-search');
   });
 });
