@@ -21,9 +21,12 @@ const CommandRow* CommandTable::find(std::string_view name) const {
 bool CommandDispatcher::dispatch_command(CallRequest& request) {
   const CommandRow* row = table_.find(request.command());
   if (row == nullptr) return false;
-  tasks_.spawn([run = row->run, request = std::move(request), &app = app_]() mutable {
-    (*run)(request, app);
-  });
+  // Taken here, on the one thread that dispatches, so turns follow the order
+  // of the calls and not the order their tasks happen to start in.
+  std::optional<CallTurn> turn;
+  if (row->take_turn) turn.emplace(row->take_turn(app_));
+  tasks_.spawn([run = row->run, request = std::move(request), turn = std::move(turn),
+                &app = app_]() mutable { (*run)(request, app, turn); });
   return true;
 }
 

@@ -7,11 +7,13 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "lib/app_handle.h"
+#include "lib/call_order.h"
 #include "lib/call_request.h"
 #include "lib/channel.h"
 #include "lib/json.h"
@@ -23,6 +25,8 @@ namespace lumeno {
 struct InputContext {
   const CallRequest& request;
   AppHandle& app;
+  // The call's place in its state's order, when its row keeps one (InOrder).
+  std::optional<CallTurn>* turn = nullptr;
 };
 
 // The page writes a channel argument as this prefix followed by the channel's id.
@@ -158,6 +162,31 @@ struct ManagedState {
   std::expected<value_type, std::string> read(InputContext& context) const {
     return std::ref(context.app.states().template get<State>());
   }
+};
+
+// The call's place in the order of `State`'s calls (its `call_order`), taken
+// when the call is dispatched, before any of the call's own work: calls of
+// such rows keep the order in which the page made them for the step the body
+// runs between the turn's wait() and pass().
+template <typename State>
+struct InOrder {
+  using value_type = CallTurn;
+  static CallTurn take(AppHandle& app) {
+    return app.states().template get<State>().call_order.take();
+  }
+  std::expected<CallTurn, std::string> read(InputContext& context) const {
+    if (context.turn == nullptr || !*context.turn) {
+      throw std::logic_error("a call in order was run without its turn");
+    }
+    CallTurn turn = std::move(**context.turn);
+    context.turn->reset();
+    return turn;
+  }
+};
+
+template <typename Input>
+concept TakesTurnAtDispatch = requires(AppHandle& app) {
+  { Input::take(app) } -> std::same_as<CallTurn>;
 };
 
 }  // namespace lumeno

@@ -63,9 +63,10 @@ void answer(CallRequest& request, std::expected<Value, std::string> outcome) {
 // message rejects the call and the body does not run), then runs the body and
 // answers with its outcome. A body that throws rejects the call.
 template <typename Body, typename... Inputs>
-void run_command(CallRequest& request, AppHandle& app, Body& body, const Inputs&... inputs) {
+void run_command(CallRequest& request, AppHandle& app, std::optional<CallTurn>& turn, Body& body,
+                 const Inputs&... inputs) {
   try {
-    InputContext context{request, app};
+    InputContext context{request, app, &turn};
     std::tuple<std::optional<typename Inputs::value_type>...> values;
     std::optional<std::string> failure;
     const auto read_one = [&](auto& slot, const auto& input) {
@@ -89,22 +90,34 @@ void run_command(CallRequest& request, AppHandle& app, Body& body, const Inputs&
 
 // One row of the command table.
 struct CommandRow {
+  using Run = std::function<void(CallRequest&, AppHandle&, std::optional<CallTurn>&)>;
   std::string_view name;
   // Runs the whole call: inputs, body, answer. Shared so that a running task
   // keeps it alive.
-  std::shared_ptr<const std::function<void(CallRequest&, AppHandle&)>> run;
+  std::shared_ptr<const Run> run;
+  // For a row with an InOrder input: takes the call's turn as it is
+  // dispatched. Empty for every other row.
+  std::function<CallTurn(AppHandle&)> take_turn;
 };
+
+template <typename Input>
+void note_turn_taker(std::function<CallTurn(AppHandle&)>& take_turn) {
+  if constexpr (TakesTurnAtDispatch<Input>) take_turn = &Input::take;
+}
 
 // A row whose body takes the inputs' values in order and returns
 // std::expected<Value, std::string>.
 template <typename Body, typename... Inputs>
 CommandRow make_command(std::string_view name, Body body, Inputs... inputs) {
-  auto run = [body = std::move(body), ... inputs = std::move(inputs)](CallRequest& request,
-                                                                      AppHandle& app) mutable {
-    run_command(request, app, body, inputs...);
+  static_assert((0 + ... + (TakesTurnAtDispatch<Inputs> ? 1 : 0)) <= 1,
+                "a call keeps its place in one order at most");
+  auto run = [body = std::move(body), ... inputs = std::move(inputs)](
+                 CallRequest& request, AppHandle& app, std::optional<CallTurn>& turn) mutable {
+    run_command(request, app, turn, body, inputs...);
   };
-  return CommandRow{name, std::make_shared<const std::function<void(CallRequest&, AppHandle&)>>(
-                              std::move(run))};
+  CommandRow row{name, std::make_shared<const CommandRow::Run>(std::move(run)), {}};
+  (note_turn_taker<Inputs>(row.take_turn), ...);
+  return row;
 }
 
 }  // namespace lumeno

@@ -352,6 +352,22 @@ describe('a language server installed as texlab', { skip: FAKE_SERVER ? false : 
     );
     await typeText(driver, Key.ESCAPE);
     assert.deepEqual(releaseApi.requestedPaths(), [], 'nothing was downloaded');
+    // The page sends the change and the request without waiting between them: the server must
+    // still hear of the typed backslash before it is asked to complete after it.
+    let text = null;
+    const asked = [];
+    for (const line of readFileSync(join(folder, 'server.log'), 'utf8').split('\n')) {
+      if (!line.startsWith('{')) continue;
+      const message = JSON.parse(line);
+      if (message.method === 'textDocument/didOpen' && message.params.textDocument.uri.endsWith('/main.tex')) text = message.params.textDocument.text;
+      if (message.method === 'textDocument/didChange' && message.params.textDocument.uri.endsWith('/main.tex')) text = message.params.contentChanges[0].text;
+      if (message.method === 'textDocument/completion') {
+        const { line: row, character } = message.params.position;
+        asked.push(text?.split('\n')[row]?.slice(0, character));
+      }
+    }
+    assert.ok(asked.length > 0, 'the server was asked to complete');
+    for (const before of asked) assert.match(before, /\\f?a?k?$/, 'the text the server held ends at the caret with the typed command');
   });
 
   it('shows the server\'s hover', async () => {

@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <latch>
+#include <mutex>
+#include <thread>
 #include <stdexcept>
 
+#include "commands/lsp/lsp_state.h"
 #include "lib/command_dispatcher.h"
 #include "support/dispatcher_test.h"
 
@@ -212,6 +215,58 @@ TEST_F(DispatcherTest, TwoCallsOfOneCommandRunAtTheSameTime) {
   dispatcher.invoke(CallRequest("meet_command", Json::object(), book_.responder("b")));
   EXPECT_TRUE(book_.wait_for("a"));
   EXPECT_TRUE(book_.wait_for("b"));
+}
+
+// Calls of rows that keep an order reach their ordered step in the order they
+// were dispatched, although each is a task of its own that may start late; a
+// call whose argument cannot be read does not hold up the ones behind it.
+TEST_F(DispatcherTest, CallsInOrderKeepTheOrderTheyWereMadeIn) {
+  std::latch first_may_go(1);
+  std::latch second_waiting(1);
+  std::mutex record_mutex;
+  std::vector<std::string> record;
+  const auto step = [&](CallTurn& turn, const std::string& name) {
+    turn.wait();
+    {
+      std::lock_guard guard(record_mutex);
+      record.push_back(name);
+    }
+    turn.pass();
+  };
+  const CommandTable table({
+      make_command("held_back",
+                   [&](CallTurn turn, std::string name) -> std::expected<void, std::string> {
+                     first_may_go.wait();  // this task starts its work late
+                     step(turn, name);
+                     return {};
+                   },
+                   InOrder<LspState>{}, Arg<std::string>{"name"}),
+      make_command("straight_on",
+                   [&](CallTurn turn, std::string name) -> std::expected<void, std::string> {
+                     if (name == "second") second_waiting.count_down();
+                     step(turn, name);
+                     return {};
+                   },
+                   InOrder<LspState>{}, Arg<std::string>{"name"}),
+  });
+  CommandDispatcher dispatcher(table, app_.tasks, app_.handle);
+
+  dispatcher.invoke(CallRequest("held_back", Json{{"name", "first"}}, book_.responder("first")));
+  dispatcher.invoke(CallRequest("straight_on", Json{{"name", 7}}, book_.responder("unreadable")));
+  dispatcher.invoke(CallRequest("straight_on", Json{{"name", "second"}}, book_.responder("second")));
+  second_waiting.wait();
+  const auto unreadable = book_.wait_for("unreadable");
+  ASSERT_TRUE(unreadable);
+  EXPECT_FALSE(unreadable->resolved);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    std::lock_guard guard(record_mutex);
+    EXPECT_TRUE(record.empty()) << "the second call went before the first";
+  }
+  first_may_go.count_down();
+  ASSERT_TRUE(book_.wait_for("first"));
+  ASSERT_TRUE(book_.wait_for("second"));
+  EXPECT_EQ(record, (std::vector<std::string>{"first", "second"}));
 }
 
 }  // namespace

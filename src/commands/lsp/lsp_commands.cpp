@@ -12,8 +12,30 @@
 
 namespace lumeno {
 
+namespace {
+
+using PositionRequest = std::expected<Json, std::string> (*)(const std::string&, std::uint32_t,
+                                                             std::uint32_t, LspState&,
+                                                             const LspLimits&, CallTurn*);
+
+// A request about one position of a document, kept in the order of the page's
+// document calls.
+CommandRow position_request_row(std::string_view name, PositionRequest request) {
+  return make_command(
+      name,
+      [request](CallTurn turn, const std::string& uri, std::uint32_t line, std::uint32_t character,
+                LspState& lsp) { return request(uri, line, character, lsp, {}, &turn); },
+      InOrder<LspState>{}, Arg<std::string>{"uri"}, Arg<std::uint32_t>{"line"},
+      Arg<std::uint32_t>{"character"}, ManagedState<LspState>{});
+}
+
+}  // namespace
+
 std::vector<CommandRow> lsp_command_rows() {
   const ManagedState<LspState> state;
+  // The document calls keep the order the page made them in (a request made
+  // right after a change must find the server told of it).
+  const InOrder<LspState> in_order;
   return {
       make_command(
           "lsp_start",
@@ -25,41 +47,43 @@ std::vector<CommandRow> lsp_command_rows() {
           PathArg<std::optional<std::string>>{"texlivePath"}, App{}, state),
       make_command(
           "lsp_stop", [](LspState& lsp) { return lsp_stop(lsp); }, state),
-      make_command("lsp_did_open", &lsp_did_open, Arg<std::string>{"uri"},
-                   Arg<std::string>{"languageId"}, Arg<std::int32_t>{"version"},
-                   Arg<std::string>{"text"}, state),
-      make_command("lsp_did_change", &lsp_did_change, Arg<std::string>{"uri"},
-                   Arg<std::int32_t>{"version"}, Arg<std::string>{"text"}, state),
-      make_command("lsp_did_close", &lsp_did_close, Arg<std::string>{"uri"}, state),
-      make_command("lsp_did_save", &lsp_did_save, Arg<std::string>{"uri"}, state),
       make_command(
-          "lsp_completion",
-          [](const std::string& uri, std::uint32_t line, std::uint32_t character, LspState& lsp) {
-            return lsp_completion(uri, line, character, lsp);
+          "lsp_did_open",
+          [](CallTurn turn, const std::string& uri, const std::string& language_id,
+             std::int32_t version, const std::string& text, LspState& lsp) {
+            return lsp_did_open(uri, language_id, version, text, lsp, &turn);
           },
-          Arg<std::string>{"uri"}, Arg<std::uint32_t>{"line"}, Arg<std::uint32_t>{"character"},
-          state),
+          in_order, Arg<std::string>{"uri"}, Arg<std::string>{"languageId"},
+          Arg<std::int32_t>{"version"}, Arg<std::string>{"text"}, state),
       make_command(
-          "lsp_hover",
-          [](const std::string& uri, std::uint32_t line, std::uint32_t character, LspState& lsp) {
-            return lsp_hover(uri, line, character, lsp);
-          },
-          Arg<std::string>{"uri"}, Arg<std::uint32_t>{"line"}, Arg<std::uint32_t>{"character"},
-          state),
+          "lsp_did_change",
+          [](CallTurn turn, const std::string& uri, std::int32_t version, const std::string& text,
+             LspState& lsp) { return lsp_did_change(uri, version, text, lsp, &turn); },
+          in_order, Arg<std::string>{"uri"}, Arg<std::int32_t>{"version"},
+          Arg<std::string>{"text"}, state),
       make_command(
-          "lsp_definition",
-          [](const std::string& uri, std::uint32_t line, std::uint32_t character, LspState& lsp) {
-            return lsp_definition(uri, line, character, lsp);
+          "lsp_did_close",
+          [](CallTurn turn, const std::string& uri, LspState& lsp) {
+            return lsp_did_close(uri, lsp, &turn);
           },
-          Arg<std::string>{"uri"}, Arg<std::uint32_t>{"line"}, Arg<std::uint32_t>{"character"},
-          state),
+          in_order, Arg<std::string>{"uri"}, state),
+      make_command(
+          "lsp_did_save",
+          [](CallTurn turn, const std::string& uri, LspState& lsp) {
+            return lsp_did_save(uri, lsp, &turn);
+          },
+          in_order, Arg<std::string>{"uri"}, state),
+      position_request_row("lsp_completion", &lsp_completion),
+      position_request_row("lsp_hover", &lsp_hover),
+      position_request_row("lsp_definition", &lsp_definition),
       make_command(
           "lsp_formatting",
-          [](const std::string& uri, std::uint32_t tab_size, bool insert_spaces, LspState& lsp) {
-            return lsp_formatting(uri, tab_size, insert_spaces, lsp);
+          [](CallTurn turn, const std::string& uri, std::uint32_t tab_size, bool insert_spaces,
+             LspState& lsp) {
+            return lsp_formatting(uri, tab_size, insert_spaces, lsp, {}, &turn);
           },
-          Arg<std::string>{"uri"}, Arg<std::uint32_t>{"tabSize"}, Arg<bool>{"insertSpaces"},
-          state),
+          in_order, Arg<std::string>{"uri"}, Arg<std::uint32_t>{"tabSize"},
+          Arg<bool>{"insertSpaces"}, state),
       make_command("lsp_detect_texlab", &lsp_detect_texlab, App{}),
       make_command(
           "download_texlab",

@@ -15,25 +15,32 @@ using lsp::reserve_input_place;
 namespace {
 
 // The server's place for this call, taken while the ready flag is held, so
-// that calls reach the server in the order they read the flag. Nothing when
-// the server is not ready.
-std::optional<std::expected<OutboxPlace, std::string>> place_if_ready(LspState& state) {
-  auto ready = state.initialized.lock();
-  if (!*ready) return std::nullopt;
-  return reserve_input_place(state);
+// that calls reach the server in the order they read the flag (and read it in
+// the order of their turns). Nothing when the server is not ready.
+std::optional<std::expected<OutboxPlace, std::string>> place_if_ready(LspState& state,
+                                                                      CallTurn* turn) {
+  if (turn != nullptr) turn->wait();
+  std::optional<std::expected<OutboxPlace, std::string>> place;
+  {
+    auto ready = state.initialized.lock();
+    if (*ready) place.emplace(reserve_input_place(state));
+  }
+  if (turn != nullptr) turn->pass();
+  return place;
 }
 
-std::expected<void, std::string> notify_if_ready(LspState& state, std::string_view method,
-                                                 Json params) {
-  auto place = place_if_ready(state);
+std::expected<void, std::string> notify_if_ready(LspState& state, CallTurn* turn,
+                                                 std::string_view method, Json params) {
+  auto place = place_if_ready(state, turn);
   if (!place) return {};
   return lsp_notify_at(std::move(*place), method, std::move(params));
 }
 
-std::expected<Json, std::string> request_if_ready(LspState& state, std::string_view method,
-                                                  Json params, const Json& empty_result,
+std::expected<Json, std::string> request_if_ready(LspState& state, CallTurn* turn,
+                                                  std::string_view method, Json params,
+                                                  const Json& empty_result,
                                                   const LspLimits& limits) {
-  auto place = place_if_ready(state);
+  auto place = place_if_ready(state, turn);
   if (!place) return empty_result;
   auto reply = lsp_request_at(state, std::move(*place), method, std::move(params), limits.request);
   if (!reply) return std::unexpected(std::move(reply.error()));
@@ -53,55 +60,58 @@ Json position_params(const std::string& uri, std::uint32_t line, std::uint32_t c
 std::expected<void, std::string> lsp_did_open(const std::string& uri,
                                               const std::string& language_id,
                                               std::int32_t version, const std::string& text,
-                                              LspState& state) {
+                                              LspState& state, CallTurn* turn) {
   return notify_if_ready(
-      state, "textDocument/didOpen",
+      state, turn, "textDocument/didOpen",
       Json{{"textDocument",
             {{"languageId", language_id}, {"text", text}, {"uri", uri}, {"version", version}}}});
 }
 
 std::expected<void, std::string> lsp_did_change(const std::string& uri, std::int32_t version,
-                                                const std::string& text, LspState& state) {
-  return notify_if_ready(state, "textDocument/didChange",
+                                                const std::string& text, LspState& state,
+                                                CallTurn* turn) {
+  return notify_if_ready(state, turn, "textDocument/didChange",
                          Json{{"contentChanges", Json::array({Json{{"text", text}}})},
                               {"textDocument", {{"uri", uri}, {"version", version}}}});
 }
 
-std::expected<void, std::string> lsp_did_close(const std::string& uri, LspState& state) {
-  return notify_if_ready(state, "textDocument/didClose", Json{{"textDocument", document(uri)}});
+std::expected<void, std::string> lsp_did_close(const std::string& uri, LspState& state,
+                                               CallTurn* turn) {
+  return notify_if_ready(state, turn, "textDocument/didClose", Json{{"textDocument", document(uri)}});
 }
 
-std::expected<void, std::string> lsp_did_save(const std::string& uri, LspState& state) {
-  return notify_if_ready(state, "textDocument/didSave", Json{{"textDocument", document(uri)}});
+std::expected<void, std::string> lsp_did_save(const std::string& uri, LspState& state,
+                                              CallTurn* turn) {
+  return notify_if_ready(state, turn, "textDocument/didSave", Json{{"textDocument", document(uri)}});
 }
 
 std::expected<Json, std::string> lsp_completion(const std::string& uri, std::uint32_t line,
                                                 std::uint32_t character, LspState& state,
-                                                const LspLimits& limits) {
+                                                const LspLimits& limits, CallTurn* turn) {
   const Json empty{{"isIncomplete", false}, {"items", Json::array()}};
-  return request_if_ready(state, "textDocument/completion", position_params(uri, line, character),
+  return request_if_ready(state, turn, "textDocument/completion", position_params(uri, line, character),
                           empty, limits);
 }
 
 std::expected<Json, std::string> lsp_hover(const std::string& uri, std::uint32_t line,
                                            std::uint32_t character, LspState& state,
-                                           const LspLimits& limits) {
-  return request_if_ready(state, "textDocument/hover", position_params(uri, line, character),
+                                           const LspLimits& limits, CallTurn* turn) {
+  return request_if_ready(state, turn, "textDocument/hover", position_params(uri, line, character),
                           nullptr, limits);
 }
 
 std::expected<Json, std::string> lsp_definition(const std::string& uri, std::uint32_t line,
                                                 std::uint32_t character, LspState& state,
-                                                const LspLimits& limits) {
-  return request_if_ready(state, "textDocument/definition", position_params(uri, line, character),
+                                                const LspLimits& limits, CallTurn* turn) {
+  return request_if_ready(state, turn, "textDocument/definition", position_params(uri, line, character),
                           nullptr, limits);
 }
 
 std::expected<Json, std::string> lsp_formatting(const std::string& uri, std::uint32_t tab_size,
                                                 bool insert_spaces, LspState& state,
-                                                const LspLimits& limits) {
+                                                const LspLimits& limits, CallTurn* turn) {
   return request_if_ready(
-      state, "textDocument/formatting",
+      state, turn, "textDocument/formatting",
       Json{{"options", {{"insertSpaces", insert_spaces}, {"tabSize", tab_size}}},
            {"textDocument", document(uri)}},
       Json::array(), limits);

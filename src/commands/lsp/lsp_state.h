@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "commands/lsp/lsp_outbox.h"
+#include "lib/call_order.h"
 #include "lib/fair_mutex.h"
 #include "lib/json.h"
 #include "platform/child_process.h"
@@ -64,6 +65,10 @@ struct LspState {
   // Raised per request and never reset, so ids stay unique across restarts.
   FairLocked<std::uint64_t> next_request_id{1};
   FairLocked<bool> initialized{false};
+  // The page's calls about documents, in the order the page made them: a
+  // change and the request right after it run as two tasks that may start in
+  // either order, and the request must not reach the server first.
+  CallOrder call_order;
 };
 
 }  // namespace lumeno

@@ -184,39 +184,21 @@ describe("document notifications", () => {
 });
 
 describe("requests after an edit", () => {
-  it("sends the change the server has not seen and waits for it before the request", async () => {
+  // The back end keeps the document calls in the order they are made, so the request that follows
+  // need not wait for the change's answer: the change only has to be sent first.
+  it("sends the change the server has not seen before the request, without waiting for its answer", async () => {
     const { store } = await readyStore();
     store.getState().notifyOpen("/p/main.tex", "a");
-    const change = deferred();
     backEnd.lspDidChange.mockImplementationOnce((args: { version: number; text: string }) => {
       backEnd.calls.push(`change v${args.version} ${args.text}`);
-      return change.promise;
+      return deferred().promise; // never answered
     });
-    let synced = false;
-    const sync = syncBeforeRequest("/p/main.tex", "a\\").then(() => (synced = true));
-    await settle();
+    syncBeforeRequest("/p/main.tex", "a\\");
     expect(sentLines().at(-1)).toBe("change v2 a\\");
-    expect(synced).toBe(false);
-    change.resolve(null);
-    await sync;
     // The editor's own report of the same edit arriving afterwards adds nothing.
     store.getState().notifyChange("/p/main.tex", "a\\");
+    syncBeforeRequest("/p/main.tex", "a\\");
     expect(sentLines().filter((line) => line.startsWith("change"))).toEqual(["change v2 a\\"]);
-  });
-
-  it("waits for a change already on its way", async () => {
-    const { store } = await readyStore();
-    store.getState().notifyOpen("/p/main.tex", "a");
-    const change = deferred();
-    backEnd.lspDidChange.mockReturnValueOnce(change.promise);
-    store.getState().notifyChange("/p/main.tex", "ab");
-    let synced = false;
-    const sync = syncBeforeRequest("/p/main.tex", "ab").then(() => (synced = true));
-    await settle();
-    expect(synced).toBe(false);
-    expect(backEnd.lspDidChange).toHaveBeenCalledTimes(1);
-    change.reject("write failed");
-    await sync;
   });
 
   it.each([
@@ -224,7 +206,7 @@ describe("requests after an edit", () => {
     ["a file the server never sees sends nothing", "/p/notes.md", []],
   ])("%s", async (_case, path, lines) => {
     await readyStore();
-    await syncBeforeRequest(path, "t");
+    syncBeforeRequest(path, "t");
     expect(sentLines()).toEqual(lines);
   });
 
@@ -234,7 +216,7 @@ describe("requests after an edit", () => {
     backEnd.downloadTexlab.mockRejectedValueOnce("offline");
     store.getState().setProjectRoot("/p", null);
     await settle();
-    await syncBeforeRequest("/p/main.tex", "t");
+    syncBeforeRequest("/p/main.tex", "t");
     expect(backEnd.lspDidOpen).not.toHaveBeenCalled();
   });
 });
@@ -343,7 +325,7 @@ describe("server per folder", () => {
     const { store } = await readyStore("/p");
     store.getState().notifyOpen("/p/main.tex", "a");
     newStore(); // made and dropped, as by a discarded render
-    await syncBeforeRequest("/p/main.tex", "ab");
+    syncBeforeRequest("/p/main.tex", "ab");
     expect(sentLines().at(-1)).toBe("change file:///p/main.tex v2 ab");
   });
 

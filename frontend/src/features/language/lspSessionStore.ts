@@ -55,17 +55,13 @@ export function isLspDocument(path: string): boolean {
   return language === "latex" || language === "bibtex";
 }
 
-interface SentText {
-  text: string;
-  /** The last notification about the document; a request about it waits for this first. */
-  delivered: Promise<unknown>;
-}
-
 export function createLspSessionStore(onDownloadFailed: DownloadFailureNotice = toastDownloadFailure): LspSessionStore {
   // Last version sent per document URI. Stopping the server keeps it: a document opened to the
   // next server goes on counting.
   const versions = new Map<string, number>();
-  const sent = new Map<string, SentText>();
+  // The text each document was last sent with. The back end keeps the document calls in the
+  // order they are made, so a request made after a notification needs nothing more than this.
+  const sent = new Map<string, string>();
   // Every start and stop takes a new generation; a start whose generation is no longer current
   // was cancelled.
   let generation = 0;
@@ -145,8 +141,8 @@ export function createLspSessionStore(onDownloadFailed: DownloadFailureNotice = 
     };
 
     const send = (path: string, notification: () => Promise<unknown>, text: string) => {
-      const delivered = notification().catch(() => {});
-      sent.set(path, { text, delivered });
+      notification().catch(() => {});
+      sent.set(path, text);
     };
 
     const open = (path: string, text: string) => {
@@ -161,18 +157,13 @@ export function createLspSessionStore(onDownloadFailed: DownloadFailureNotice = 
       if (!get().running || !isLspDocument(path)) return;
       if (!get().opened.has(path)) return open(path, text);
       // The server already holds this text (a request brought it up to date first).
-      if (sent.get(path)?.text === text) return;
+      if (sent.get(path) === text) return;
       const uri = toFileUri(path);
       const version = nextVersion(uri);
       send(path, () => lspDidChange({ uri, version, text }), text);
     };
 
-    const sync: DocumentSync = {
-      syncDocument: async (rawPath, text) => {
-        change(rawPath, text);
-        await sent.get(normalizePath(rawPath))?.delivered;
-      },
-    };
+    const sync: DocumentSync = { syncDocument: change };
 
     // Joined to the page when a folder is first given rather than when the store is made: a store
     // that is made but never used (a discarded render) must not take the page's session slot.

@@ -3,8 +3,11 @@
 // can bring the server up to date before it asks about a document.
 
 export interface DocumentSync {
-  /** Resolves once the server has been sent `text` as the document's content (never rejects). */
-  syncDocument(path: string, text: string): Promise<void>;
+  /**
+   * Sends `text` as the document's content unless the server was last sent the same. A call made
+   * after this one reaches the server after it: the back end keeps the document calls in order.
+   */
+  syncDocument(path: string, text: string): void;
 }
 
 let current: DocumentSync | null = null;
@@ -19,6 +22,6 @@ export function clearPageSession(session: DocumentSync): void {
 }
 
 /** Before a request about `path`: sends any change of `text` the server has not been told of. */
-export function syncBeforeRequest(path: string, text: string): Promise<void> {
-  return current ? current.syncDocument(path, text) : Promise.resolve();
+export function syncBeforeRequest(path: string, text: string): void {
+  current?.syncDocument(path, text);
 }

@@ -36,9 +36,9 @@ function serverDocument(model: TextModel): { path: string; uri: string } {
 }
 
 /** The server is told of the model's current text before it is asked about a position in it. */
-async function serverQuery(model: TextModel, position: Position | null): Promise<{ uri: string; line: number; character: number }> {
+function serverQuery(model: TextModel, position: Position | null): { uri: string; line: number; character: number } {
   const { path, uri } = serverDocument(model);
-  await syncBeforeRequest(path, modelText(model));
+  syncBeforeRequest(path, modelText(model));
   return position ? { uri, ...toServerPosition(position) } : { uri, line: 0, character: 0 };
 }
 
@@ -86,7 +86,7 @@ export function registerLanguageProviders(monaco: Monaco, docs: () => Promise<Do
       let synced = start;
       let answer: unknown;
       try {
-        const query = await serverQuery(model, position);
+        const query = serverQuery(model, position);
         synced = performance.now();
         answer = await lspCompletion(query);
       } catch {
@@ -120,7 +120,7 @@ export function registerLanguageProviders(monaco: Monaco, docs: () => Promise<Do
   languages.registerHoverProvider(LATEX, {
     async provideHover(model, position) {
       try {
-        const answer = hoverAnswer(await lspHover(await serverQuery(model, position)));
+        const answer = hoverAnswer(await lspHover(serverQuery(model, position)));
         if (answer) return { contents: answer.sections.map(untrusted), range: answer.range };
       } catch {
         // No answer from the server: the built-in hover still answers.
@@ -134,7 +134,7 @@ export function registerLanguageProviders(monaco: Monaco, docs: () => Promise<Do
     async provideDefinition(model, position) {
       let answer: unknown;
       try {
-        answer = await lspDefinition(await serverQuery(model, position));
+        answer = await lspDefinition(serverQuery(model, position));
       } catch {
         return null;
       }
@@ -146,7 +146,7 @@ export function registerLanguageProviders(monaco: Monaco, docs: () => Promise<Do
     async provideDocumentFormattingEdits(model) {
       let answer: unknown;
       try {
-        const { uri } = await serverQuery(model, null);
+        const { uri } = serverQuery(model, null);
         answer = await lspFormatting({ uri, tabSize: 2, insertSpaces: true });
       } catch {
         return [];
