@@ -22,24 +22,6 @@ int hex_value(char c) {
   return -1;
 }
 
-void append_utf8(std::string& out, std::uint32_t code_point) {
-  if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  }
-}
-
 // A recursive-descent reader over the text. Errors about the byte under the
 // cursor are placed just after it, errors about what was read so far at the
 // cursor, so that a column counts the bytes read on its line.
@@ -167,7 +149,7 @@ class Parser {
       return std::unexpected(StrictJsonError{"lone trailing surrogate in hex escape", pos_});
     }
     if (*unit < 0xD800 || *unit > 0xDBFF) {
-      append_utf8(out, *unit);
+      platform::append_utf8(out, *unit);
       return {};
     }
     if (text_.substr(pos_, 2) != "\\u") {
@@ -179,7 +161,7 @@ class Parser {
     if (*low < 0xDC00 || *low > 0xDFFF) {
       return std::unexpected(StrictJsonError{"lone leading surrogate in hex escape", pos_});
     }
-    append_utf8(out, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
+    platform::append_utf8(out, 0x10000 + ((*unit - 0xD800) << 10) + (*low - 0xDC00));
     return {};
   }
 

@@ -24,5 +24,25 @@ TEST(JsonText, StringsAreEscapedAsTheJsonWriterEscapesThem) {
   }
 }
 
+// Our writer, used for the language server's frames, writes what the library's does.
+TEST(JsonText, CompactJsonIsTheLibrarysText) {
+  const std::vector<Json> values = {
+      Json::parse(R"({"b":[1,-2,3.5,true,false,null,{}],"a":"tab\tq\"","é":{"x":[]}})"),
+      Json("caf\xC3\xA9"),
+      Json("ill\xFF" "formed\xC3"),
+      Json(1e300),
+      Json(-0.0),
+      Json::array(),
+      Json(nullptr),
+      Json{{"contentChanges", Json::array({Json{{"text", std::string("nul\0x", 5)}}})}},
+  };
+  for (const auto& value : values) {
+    SCOPED_TRACE(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+    std::string written;
+    append_compact_json(written, value);
+    EXPECT_EQ(written, value.dump(-1, ' ', false, Json::error_handler_t::replace));
+  }
+}
+
 }  // namespace
 }  // namespace lumeno

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "lib/json_nesting.h"
+#include "lib/json_text.h"
 #include "platform/utf8.h"
 
 namespace lumeno::lsp {
@@ -77,8 +78,14 @@ std::uint64_t parse_content_length(std::string_view rest) {
 std::string frame_lsp_message(const Json& message) {
   // Strings that reach us are valid UTF-8 already; replacing keeps the writer
   // from failing should one ever not be.
-  const std::string body = message.dump(-1, ' ', false, Json::error_handler_t::replace);
-  return std::string(kContentLengthPrefix) + std::to_string(body.size()) + "\r\n\r\n" + body;
+  std::string body;
+  append_compact_json(body, message);
+  std::string frame(kContentLengthPrefix);
+  frame += std::to_string(body.size());
+  frame += "\r\n\r\n";
+  frame.reserve(frame.size() + body.size());
+  frame += body;
+  return frame;
 }
 
 namespace {
