@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { canvasSize, layoutPages, pageWindow, scrollTopAfterSwap } from "./pageWindow";
+import { canvasSize, layoutPages, mainPage, pageWindow, scrollTopAfterSwap } from "./pageWindow";
 
 const letter = { width: 612, height: 792 };
 const pages = (count: number) => Array.from({ length: count }, () => letter);
@@ -61,6 +61,25 @@ describe("pageWindow", () => {
 
   it("is empty for an empty document", () => {
     expect(pageWindow(layoutPages([], 1, 800), { scrollTop: 0, height: 900 }, 900)).toEqual([]);
+  });
+});
+
+describe("mainPage", () => {
+  // Letter pages at zoom 1: page n spans [16 + 804n, 808 + 804n), a 12 px gap after each.
+  const layout = layoutPages(pages(5), 1, 2000);
+  const landscape = layoutPages([letter, { width: 792, height: 612 }, letter], 1, 2000);
+  it.each([
+    ["the top of the document", layout, { scrollTop: 0, height: 900 }, 0],
+    ["a sliver of the page above does not count", layout, { scrollTop: 16 + 804 + 700, height: 900 }, 2],
+    ["the lower page when it fills more", layout, { scrollTop: 16 + 400, height: 804 }, 1],
+    ["the upper page of two that fill the view alike", layout, { scrollTop: 16 + 396, height: 804 }, 0],
+    ["a view inside one page", layout, { scrollTop: 16 + 804 * 3 + 100, height: 300 }, 3],
+    ["a view in the gap between two pages", layout, { scrollTop: 16 + 792 + 2, height: 8 }, undefined],
+    ["below the last page", layout, { scrollTop: layout.total, height: 900 }, undefined],
+    ["pages of their own sizes", landscape, { scrollTop: 16 + 804 + 300, height: 792 }, 2],
+    ["an empty document", layoutPages([], 1, 800), { scrollTop: 0, height: 900 }, undefined],
+  ])("%s", (_name, pageLayout, view, expected) => {
+    expect(mainPage(pageLayout, view)).toBe(expected);
   });
 });
 

@@ -85,6 +85,25 @@ export function pageWindow(layout: PageLayout, view: Viewport, margin: number, c
 }
 
 /**
+ * The page that fills most of the visible part (the upper one of two that fill it alike), or
+ * undefined when no page is in view. A new document is shown once this page is drawn.
+ */
+export function mainPage(layout: PageLayout, view: Viewport): number | undefined {
+  const top = view.scrollTop;
+  const bottom = view.scrollTop + view.height;
+  let best: number | undefined;
+  let bestShown = 0;
+  layout.tops.forEach((pageTop, index) => {
+    const shown = Math.min(bottom, pageTop + layout.heights[index]) - Math.max(top, pageTop);
+    if (shown > bestShown) {
+      best = index;
+      bestShown = shown;
+    }
+  });
+  return best;
+}
+
+/**
  * The scroll position to keep when new pages replace the shown ones: the same one for a new
  * document at the same zoom (a recompile), the same share of the whole after a zoom change.
  */
