@@ -9,7 +9,7 @@ import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/de
 import { noisePng } from '../../bench/support/long_document.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
-import { By, byText, click, editorText, pressCtrl, visible } from './support/ui.js';
+import { By, byLabel, byText, click, editorText, pressCtrl, visible } from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\begin{document}\nFirst page.\n\\include{chapters/one}\n\\end{document}\n';
 const BROKEN_CHAPTER = 'A line.\nAnother line.\n\\undefinedcommand here\n';
@@ -132,6 +132,26 @@ describe('compiling from the interface', () => {
     });
     const blankFrames = await driver.executeScript('window.__swapWatch.stop = true; return window.__swapWatch.blankFrames');
     assert.equal(blankFrames, 0, 'frames in which a page in view showed no text');
+  });
+
+  it('draws the pages at the zoom a run of clicks ends on, and at 100% again after a reset', async () => {
+    // Page 1's laid-out width (the zoom times its width in points) and its canvas's pixels.
+    const pageOne = () =>
+      driver.executeScript(`
+        const canvas = document.querySelector('[data-pdf-scroller] canvas[data-page="1"]');
+        return { width: parseFloat(canvas.style.width), pixels: canvas.width };
+      `);
+    const drawnAt = (width) => async () => {
+      const page = await pageOne();
+      return page.width === width && page.pixels === Math.floor(width * 1.5);
+    };
+    const atFirst = await pageOne();
+    for (let i = 0; i < 4; i += 1) await click(driver, byLabel('Zoom in'));
+    await visible(driver, byText('200%'));
+    await waitFor(drawnAt(2 * atFirst.width), { what: 'page 1 drawn at 200%', timeoutMs: 20000 });
+    await click(driver, byLabel('Reset zoom'));
+    await visible(driver, byText('100%'));
+    await waitFor(drawnAt(atFirst.width), { what: 'page 1 drawn at 100% again', timeoutMs: 20000 });
   });
 
   it('draws a far page of a PDF written anew by another program', async () => {
