@@ -134,24 +134,39 @@ describe('compiling from the interface', () => {
     assert.equal(blankFrames, 0, 'frames in which a page in view showed no text');
   });
 
-  it('draws the pages at the zoom a run of clicks ends on, and at 100% again after a reset', async () => {
-    // Page 1's laid-out width (the zoom times its width in points) and its canvas's pixels.
+  it('draws the pages anew at the zoom a run of clicks ends on, and at 100% again after a reset', async () => {
+    // Page 1's laid-out width (the zoom times its width in points), its canvas's pixels, and
+    // whether it is the canvas marked before (the drawing at the zoom before).
     const pageOne = () =>
       driver.executeScript(`
         const canvas = document.querySelector('[data-pdf-scroller] canvas[data-page="1"]');
-        return { width: parseFloat(canvas.style.width), pixels: canvas.width };
+        const page = { width: parseFloat(canvas.style.width), pixels: canvas.width, shownWidth: canvas.clientWidth, before: canvas.__zoomBefore === true };
+        canvas.__zoomBefore = true;
+        return page;
       `);
-    const drawnAt = (width) => async () => {
-      const page = await pageOne();
-      return page.width === width && page.pixels === Math.floor(width * 1.5);
-    };
     const atFirst = await pageOne();
+    assert.ok(atFirst.shownWidth < 2 * atFirst.width, 'the pane is narrower than page 1 at 200%');
     for (let i = 0; i < 4; i += 1) await click(driver, byLabel('Zoom in'));
     await visible(driver, byText('200%'));
-    await waitFor(drawnAt(2 * atFirst.width), { what: 'page 1 drawn at 200%', timeoutMs: 20000 });
+    const zoomed = await waitFor(
+      async () => {
+        const page = await pageOne();
+        return page.width === 2 * atFirst.width && page.pixels > 0 && !page.before ? page : undefined;
+      },
+      { what: 'page 1 drawn anew at 200%', timeoutMs: 20000 },
+    );
+    // Shown at the pane's width, as at 100%: no more pixels than that width needs.
+    assert.equal(zoomed.shownWidth, atFirst.shownWidth);
+    assert.equal(zoomed.pixels, atFirst.pixels);
     await click(driver, byLabel('Reset zoom'));
     await visible(driver, byText('100%'));
-    await waitFor(drawnAt(atFirst.width), { what: 'page 1 drawn at 100% again', timeoutMs: 20000 });
+    await waitFor(
+      async () => {
+        const page = await pageOne();
+        return page.width === atFirst.width && page.pixels === atFirst.pixels && !page.before;
+      },
+      { what: 'page 1 drawn anew at 100%', timeoutMs: 20000 },
+    );
   });
 
   it('draws a far page of a PDF written anew by another program', async () => {

@@ -10,6 +10,7 @@ import {
   CONTAINER_INSET,
   RENDER_SCALE,
   canvasSize,
+  drawZoom,
   layoutPages,
   mainPage,
   pageWindow,
@@ -52,6 +53,8 @@ function openDocument(doc: PDFDocumentProxy, path: string): OpenDocument {
 interface PageSet {
   document: OpenDocument;
   zoom: number;
+  /** The width the pages are drawn for (the pane's, less its inset). */
+  width: number;
   canvases: HTMLCanvasElement[];
   /** Pages (0-based) whose canvas holds pixels, or whose drawing failed and is not retried. */
   drawn: Set<number>;
@@ -121,6 +124,9 @@ export class PdfPageView {
     scroller.addEventListener("scroll", this.onScroll, { passive: true });
     this.resizeObserver = new ResizeObserver(() => {
       this.measure();
+      // Above zoom 1 a page's pixels follow the pane's width: a wider pane needs them anew.
+      const latest = this.staged ?? this.shown;
+      if (latest && this.drawnOtherwise(latest)) this.restageSoon();
       this.schedule();
     });
     this.resizeObserver.observe(scroller);
@@ -192,12 +198,24 @@ export class PdfPageView {
   setZoom(zoom: number): void {
     if (zoom === this.zoom) return;
     this.zoom = zoom;
+    this.restageSoon();
+  }
+
+  /** Draws the latest document anew at the current zoom and width once they have stayed put. */
+  private restageSoon(): void {
     clearTimeout(this.zoomTimer);
     this.zoomTimer = setTimeout(() => {
       this.zoomTimer = undefined;
       const latest = this.staged ?? this.shown;
-      if (latest && latest.zoom !== this.zoom && !this.destroyed) this.stage(latest.document, this.zoom);
+      if (latest && !this.destroyed && this.drawnOtherwise(latest)) this.stage(latest.document, this.zoom);
     }, ZOOM_SETTLE_MS);
+  }
+
+  /** The set's pages are drawn at another zoom than the current zoom and width ask for. */
+  private drawnOtherwise(set: PageSet): boolean {
+    if (set.zoom !== this.zoom) return true;
+    const first = set.document.sizes[0];
+    return first !== undefined && drawZoom(first, set.zoom, set.width) !== drawZoom(first, this.zoom, this.availableWidth());
   }
 
   /** The size in points of a shown page (1-based), if there is such a page. */
@@ -278,6 +296,7 @@ export class PdfPageView {
     const set: PageSet = {
       document,
       zoom,
+      width: this.availableWidth(),
       canvases: document.sizes.map((size, index) => pageCanvas(size, zoom, index + 1)),
       drawn: new Set(),
       standIns: new Map(),
@@ -405,8 +424,12 @@ export class PdfPageView {
     this.viewSize = { width: this.scroller.clientWidth, height: this.scroller.clientHeight };
   }
 
+  private availableWidth(): number {
+    return this.viewSize.width - 2 * CONTAINER_INSET;
+  }
+
   private layoutOf(set: PageSet): PageLayout {
-    return layoutPages(set.document.sizes, set.zoom, this.viewSize.width - 2 * CONTAINER_INSET);
+    return layoutPages(set.document.sizes, set.zoom, this.availableWidth());
   }
 
   private viewOf(set: PageSet): Viewport {
@@ -493,10 +516,11 @@ export class PdfPageView {
       set.drawn.add(index);
       return;
     }
-    const size = canvasSize(set.document.sizes[index], set.zoom);
+    const zoom = drawZoom(set.document.sizes[index], set.zoom, set.width);
+    const size = canvasSize(set.document.sizes[index], zoom);
     canvas.width = size.width;
     canvas.height = size.height;
-    const viewport = page.getViewport({ scale: set.zoom * RENDER_SCALE });
+    const viewport = page.getViewport({ scale: zoom * RENDER_SCALE });
     const task = page.render({ canvas, canvasContext: context, viewport });
     this.drawing = { set, index, task };
     try {

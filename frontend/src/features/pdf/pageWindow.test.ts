@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { canvasSize, layoutPages, mainPage, pageWindow, scrollTopAfterSwap } from "./pageWindow";
+import { canvasSize, drawZoom, layoutPages, mainPage, pageWindow, scrollTopAfterSwap } from "./pageWindow";
 
 const letter = { width: 612, height: 792 };
 const pages = (count: number) => Array.from({ length: count }, () => letter);
@@ -30,6 +30,26 @@ describe("layoutPages", () => {
   ])("the canvas of a letter page at zoom %s is %o pixels", (zoom, size) => {
     expect(canvasSize(letter, zoom)).toEqual(size);
     expect(layoutPages([letter], zoom, 10_000).pixels[0]).toBe(size.width * size.height);
+  });
+});
+
+describe("drawZoom", () => {
+  it.each([
+    ["zoom 3 in a pane narrower than the page: zoom 1's pixels", 3, 450, 1],
+    ["zoom 3 in a pane as wide as the page at zoom 2", 3, 1224, 2],
+    ["zoom 3 in a pane wide enough for it", 3, 2000, 3],
+    ["zoom 2 in a pane between zoom 1 and 2", 2, 918, 1.5],
+    ["zoom 1 in a narrow pane stays at 1", 1, 300, 1],
+    ["zoom 0.5 stays at 0.5", 0.5, 2000, 0.5],
+    ["zoom 2 in a pane not measured yet", 2, -32, 1],
+  ])("%s", (_name, zoom, width, expected) => {
+    expect(drawZoom(letter, zoom, width)).toBeCloseTo(expected, 9);
+  });
+
+  it("lays out the canvas pixels at the drawn zoom", () => {
+    const narrow = layoutPages([letter], 3, 450);
+    expect(narrow.heights[0]).toBeCloseTo((450 * 792) / 612, 9);
+    expect(narrow.pixels[0]).toBe(918 * 1188);
   });
 });
 

@@ -26,6 +26,16 @@ export interface PageLayout {
 }
 
 /**
+ * The zoom a page is drawn at. A page wider than the pane is shown shrunk to the pane's width, so
+ * above zoom 1 it gets the pixels that width needs and no more (at zoom 3 in a narrow pane, nine
+ * times fewer); up to zoom 1 it is drawn at its zoom, as sharp as ever.
+ */
+export function drawZoom(page: PageSize, zoom: number, availableWidth: number): number {
+  if (zoom <= 1) return zoom;
+  return Math.min(zoom, Math.max(1, availableWidth / page.width));
+}
+
+/**
  * A page's canvas size in pixels at a zoom: its viewport at zoom × 1.5, in whole pixels.
  */
 export function canvasSize(page: PageSize, zoom: number): { width: number; height: number } {
@@ -47,7 +57,7 @@ export function layoutPages(pages: PageSize[], zoom: number, availableWidth: num
     const height = (width * page.height) / page.width;
     tops.push(top);
     heights.push(height);
-    const canvas = canvasSize(page, zoom);
+    const canvas = canvasSize(page, drawZoom(page, zoom, availableWidth));
     pixels.push(canvas.width * canvas.height);
     top += height + PAGE_GAP;
   }
