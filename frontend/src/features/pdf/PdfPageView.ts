@@ -305,7 +305,8 @@ export class PdfPageView {
     this.staged = set;
     if (abandoned) this.drop(abandoned, set.document.doc);
     if (this.drawing && this.drawing.set !== this.shown) this.drawing.task.cancel();
-    this.schedule();
+    // At once, not at the next frame: frames come slowly while the compile's end is shown.
+    void this.pump();
   }
 
   /** Frees a set's pixels, and its document unless `keep` or the shown set still uses it. */
