@@ -9,7 +9,7 @@ import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/de
 import { noisePng } from '../../bench/support/long_document.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
-import { By, byText, click, editorText, pressCtrl, visible } from './support/ui.js';
+import { By, byLabel, byText, click, editorText, pressCtrl, visible } from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\begin{document}\nFirst page.\n\\include{chapters/one}\n\\end{document}\n';
 const BROKEN_CHAPTER = 'A line.\nAnother line.\n\\undefinedcommand here\n';
@@ -77,6 +77,96 @@ describe('compiling from the interface', () => {
       timeoutMs: 20000,
     });
     await saveScreenshot(driver, 'pdf-preview');
+  });
+
+  it('keeps every page in view drawn while a recompile brings its new pages in', async () => {
+    // The boundary of pages 1 and 2 in the middle of the pane: both are in view, and the new PDF
+    // is swapped in once one of them is drawn. Set again until it holds: pages still coming in
+    // from the last compile put back the position they were given.
+    await waitFor(
+      () =>
+        driver.executeAsyncScript(`
+          const done = arguments[0];
+          const scroller = document.querySelector('[data-pdf-scroller]');
+          const first = scroller.querySelector('canvas[data-page="1"]');
+          const target = Math.round(first.offsetTop + first.offsetHeight - scroller.clientHeight / 2);
+          scroller.scrollTop = target;
+          requestAnimationFrame(() => requestAnimationFrame(() => done(Math.abs(scroller.scrollTop - target) < 2)));
+        `),
+      { what: 'the pane scrolled to the boundary of pages 1 and 2' },
+    );
+    // Every animation frame from here on: whether a page in view shows no text (a canvas without
+    // pixels, or one sized and still being drawn), and which pages in view are the new PDF's (the
+    // canvases shown now are marked as the old ones).
+    await driver.executeScript(`
+      const inked = (canvas) => {
+        if (canvas.width === 0) return false;
+        const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+        for (let i = 0; i < data.length; i += 4) if (data[i + 3] > 0 && data[i] < 128) return true;
+        return false;
+      };
+      const watch = { blankFrames: 0, newPages: [] };
+      window.__swapWatch = watch;
+      for (const canvas of document.querySelectorAll('canvas[data-page]')) canvas.__old = true;
+      const frame = () => {
+        const scroller = document.querySelector('[data-pdf-scroller]');
+        if (scroller) {
+          const view = scroller.getBoundingClientRect();
+          const inView = [...scroller.querySelectorAll('canvas[data-page]')].filter((canvas) => {
+            const box = canvas.getBoundingClientRect();
+            return box.bottom > view.top && box.top < view.bottom;
+          });
+          if (!inView.every(inked)) watch.blankFrames += 1;
+          watch.newPages = inView.filter((canvas) => !canvas.__old).map((canvas) => canvas.dataset.page);
+        }
+        if (!watch.stop) requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    `);
+    writeFileSync(join(project, 'chapters', 'one.tex'), 'A changed line.\n\\newpage\nSecond page, changed.\n');
+    await pressCtrl(driver, '\uE007');
+    await visible(driver, byText('Compilation finished successfully.'), 'a successful run', 60000);
+    await waitFor(() => driver.executeScript('return window.__swapWatch.newPages.join() === "1,2"'), {
+      what: 'both pages in view from the new PDF',
+      timeoutMs: 20000,
+    });
+    const blankFrames = await driver.executeScript('window.__swapWatch.stop = true; return window.__swapWatch.blankFrames');
+    assert.equal(blankFrames, 0, 'frames in which a page in view showed no text');
+  });
+
+  it('draws the pages anew at the zoom a run of clicks ends on, and at 100% again after a reset', async () => {
+    // Page 1's laid-out width (the zoom times its width in points), its canvas's pixels, and
+    // whether it is the canvas marked before (the drawing at the zoom before).
+    const pageOne = () =>
+      driver.executeScript(`
+        const canvas = document.querySelector('[data-pdf-scroller] canvas[data-page="1"]');
+        const page = { width: parseFloat(canvas.style.width), pixels: canvas.width, shownWidth: canvas.clientWidth, before: canvas.__zoomBefore === true };
+        canvas.__zoomBefore = true;
+        return page;
+      `);
+    const atFirst = await pageOne();
+    assert.ok(atFirst.shownWidth < 2 * atFirst.width, 'the pane is narrower than page 1 at 200%');
+    for (let i = 0; i < 4; i += 1) await click(driver, byLabel('Zoom in'));
+    await visible(driver, byText('200%'));
+    const zoomed = await waitFor(
+      async () => {
+        const page = await pageOne();
+        return page.width === 2 * atFirst.width && page.pixels > 0 && !page.before ? page : undefined;
+      },
+      { what: 'page 1 drawn anew at 200%', timeoutMs: 20000 },
+    );
+    // Shown at the pane's width, as at 100%: no more pixels than that width needs.
+    assert.equal(zoomed.shownWidth, atFirst.shownWidth);
+    assert.equal(zoomed.pixels, atFirst.pixels);
+    await click(driver, byLabel('Reset zoom'));
+    await visible(driver, byText('100%'));
+    await waitFor(
+      async () => {
+        const page = await pageOne();
+        return page.width === atFirst.width && page.pixels === atFirst.pixels && !page.before;
+      },
+      { what: 'page 1 drawn anew at 100%', timeoutMs: 20000 },
+    );
   });
 
   it('draws a far page of a PDF written anew by another program', async () => {

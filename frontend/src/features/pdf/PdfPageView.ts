@@ -1,6 +1,6 @@
 // The pages of the open document, kept outside React: canvases get pixels only near the visible
-// part of the pane, a new document or zoom is drawn beside the shown pages and swapped in when its
-// visible pages are ready, and pdf.js documents are destroyed once nothing shows them.
+// part of the pane, a new document or zoom is drawn beside the shown pages and swapped in once the
+// page filling most of the view is ready, and pdf.js documents are destroyed once nothing shows them.
 import type { PDFDocumentProxy, PDFPageProxy, RenderTask } from "pdfjs-dist";
 import type { ForwardSearchResult } from "../../api/types";
 import { HIGHLIGHT_FADE_MS, HIGHLIGHT_SHOWN_MS, highlightBox } from "./highlightBox";
@@ -10,13 +10,15 @@ import {
   CONTAINER_INSET,
   RENDER_SCALE,
   canvasSize,
+  drawZoom,
   layoutPages,
+  mainPage,
   pageWindow,
   scrollTopAfterSwap,
   type PageLayout,
   type Viewport,
 } from "./pageWindow";
-import { DEFAULT_ZOOM } from "./zoom";
+import { DEFAULT_ZOOM, ZOOM_SETTLE_MS } from "./zoom";
 
 /**
  * An open document and what is known of its pages. A page's size is learnt when the page is
@@ -31,6 +33,8 @@ interface OpenDocument {
   sizes: PageSize[];
   /** Pages (0-based) whose size is the page's own, not the first page's stand-in. */
   sized: Set<number>;
+  /** The sizes of the other pages have been asked for. */
+  sizesAsked: boolean;
   /** The file can no longer be read (written anew since): no more pages are drawn from it. */
   broken: boolean;
   /** Rejects when the document breaks, so nothing waits for ever on a part that never comes. */
@@ -42,16 +46,24 @@ function openDocument(doc: PDFDocumentProxy, path: string): OpenDocument {
   let fail: (error: unknown) => void = () => {};
   const failed = new Promise<never>((_, reject) => (fail = reject));
   failed.catch(() => {});
-  return { doc, path, pages: [], sizes: [], sized: new Set(), broken: false, failed, fail };
+  return { doc, path, pages: [], sizes: [], sized: new Set(), sizesAsked: false, broken: false, failed, fail };
 }
 
 /** One document at one zoom: a canvas per page, drawn or not. */
 interface PageSet {
   document: OpenDocument;
   zoom: number;
+  /** The width the pages are drawn for (the pane's, less its inset). */
+  width: number;
   canvases: HTMLCanvasElement[];
   /** Pages (0-based) whose canvas holds pixels, or whose drawing failed and is not retried. */
   drawn: Set<number>;
+  /**
+   * The previous document's drawings of pages in view, shown in place of these pages' canvases
+   * until they are drawn: a recompile swaps its pages in once the main one is ready, and the
+   * others keep their old look for the moment instead of going blank.
+   */
+  standIns: Map<number, HTMLCanvasElement>;
 }
 
 interface Drawing {
@@ -81,10 +93,18 @@ export class PdfPageView {
   private staged: PageSet | null = null;
   private drawing: Drawing | null = null;
   private pumping = false;
+  /** New pages were swapped in and have not been painted yet. */
+  private swapped = false;
   private frame = 0;
+  private zoomTimer: ReturnType<typeof setTimeout> | undefined;
   private loadTicket = 0;
   /** An `open` is under way (and not abandoned). */
   private loading = false;
+  /**
+   * The load was abandoned for a compile that will name the next file: the shown file, rewritten
+   * by that compile meanwhile, is not read again half-written.
+   */
+  private awaitingNextFile = false;
   private readonly timers = new Set<ReturnType<typeof setTimeout>>();
   private destroyed = false;
 
@@ -104,6 +124,9 @@ export class PdfPageView {
     scroller.addEventListener("scroll", this.onScroll, { passive: true });
     this.resizeObserver = new ResizeObserver(() => {
       this.measure();
+      // Above zoom 1 a page's pixels follow the pane's width: a wider pane needs them anew.
+      const latest = this.staged ?? this.shown;
+      if (latest && this.drawnOtherwise(latest)) this.restageSoon();
       this.schedule();
     });
     this.resizeObserver.observe(scroller);
@@ -137,6 +160,7 @@ export class PdfPageView {
     const current = () => ticket === this.loadTicket && !this.destroyed;
     let opened: OpenDocument | null = null;
     this.loading = true;
+    this.awaitingNextFile = false;
     try {
       const { openPdfByParts, pdfWorker } = await loadPdfjs();
       if (!current()) return;
@@ -160,16 +184,38 @@ export class PdfPageView {
     }
   }
 
+  /** Drops the load under way: a compile has started, and its end names the file to show. */
   abandonLoad(): void {
     this.loadTicket++;
     this.loading = false;
+    this.awaitingNextFile = true;
   }
 
+  /**
+   * Draws the pages at `zoom` once the zoom has stayed there a moment: a run of clicks draws once,
+   * at the last zoom, instead of starting large canvases at every step on the way.
+   */
   setZoom(zoom: number): void {
     if (zoom === this.zoom) return;
     this.zoom = zoom;
-    const latest = this.staged ?? this.shown;
-    if (latest) this.stage(latest.document, zoom);
+    this.restageSoon();
+  }
+
+  /** Draws the latest document anew at the current zoom and width once they have stayed put. */
+  private restageSoon(): void {
+    clearTimeout(this.zoomTimer);
+    this.zoomTimer = setTimeout(() => {
+      this.zoomTimer = undefined;
+      const latest = this.staged ?? this.shown;
+      if (latest && !this.destroyed && this.drawnOtherwise(latest)) this.stage(latest.document, this.zoom);
+    }, ZOOM_SETTLE_MS);
+  }
+
+  /** The set's pages are drawn at another zoom than the current zoom and width ask for. */
+  private drawnOtherwise(set: PageSet): boolean {
+    if (set.zoom !== this.zoom) return true;
+    const first = set.document.sizes[0];
+    return first !== undefined && drawZoom(first, set.zoom, set.width) !== drawZoom(first, this.zoom, this.availableWidth());
   }
 
   /** The size in points of a shown page (1-based), if there is such a page. */
@@ -181,16 +227,17 @@ export class PdfPageView {
   /** Scrolls to the forward-search result's page and flashes a box where it landed. */
   highlight(result: ForwardSearchResult): void {
     if (!this.shown || !this.scroller || !Number.isInteger(result.page) || result.page <= 0) return;
-    const canvas = this.shown.canvases[result.page - 1];
+    const index = result.page - 1;
+    const canvas = this.shown.standIns.get(index) ?? this.shown.canvases[index];
     if (!canvas) return;
     canvas.scrollIntoView({ behavior: "smooth", block: "center" });
-    const index = result.page - 1;
     const opened = this.shown.document;
     if (opened.sized.has(index)) return this.flashBox(canvas, result);
     // The page has not been taken yet, so its size is not known: take it, then lay the box.
     this.takePage(opened, index).then(
       () => {
-        if (this.shown?.canvases[index] === canvas) this.flashBox(canvas, result);
+        const shown = this.shown;
+        if (shown && (shown.standIns.get(index) ?? shown.canvases[index]) === canvas) this.flashBox(canvas, result);
       },
       () => {},
     );
@@ -227,6 +274,7 @@ export class PdfPageView {
     this.loadTicket++;
     this.detach();
     cancelAnimationFrame(this.frame);
+    clearTimeout(this.zoomTimer);
     for (const timer of this.timers) clearTimeout(timer);
     this.timers.clear();
     this.drawing?.task.cancel();
@@ -248,20 +296,25 @@ export class PdfPageView {
     const set: PageSet = {
       document,
       zoom,
+      width: this.availableWidth(),
       canvases: document.sizes.map((size, index) => pageCanvas(size, zoom, index + 1)),
       drawn: new Set(),
+      standIns: new Map(),
     };
     const abandoned = this.staged;
     this.staged = set;
     if (abandoned) this.drop(abandoned, set.document.doc);
     if (this.drawing && this.drawing.set !== this.shown) this.drawing.task.cancel();
-    this.schedule();
+    // At once, not at the next frame: frames come slowly while the compile's end is shown.
+    void this.pump();
   }
 
   /** Frees a set's pixels, and its document unless `keep` or the shown set still uses it. */
   private drop(set: PageSet, keep: PDFDocumentProxy | null): void {
     for (const index of set.drawn) releaseCanvas(set.canvases[index]);
     set.drawn.clear();
+    for (const standIn of set.standIns.values()) releaseCanvas(standIn);
+    set.standIns.clear();
     const doc = set.document.doc;
     const inUse = doc === keep || (set !== this.shown && doc === this.shown?.document.doc);
     if (!inUse) void doc.destroy();
@@ -282,13 +335,23 @@ export class PdfPageView {
       this.drop(this.staged, null);
       this.staged = null;
     }
-    if (this.shown?.document === document && !this.staged && !this.loading && !this.destroyed) {
+    if (this.shown?.document === document && !this.staged && !this.loading && !this.awaitingNextFile && !this.destroyed) {
       void this.open(document.path);
     }
     this.schedule();
   }
 
-  /** Takes the sizes of the pages not taken yet, after the pages in view are drawn. */
+  /**
+   * Takes the sizes of the shown document's pages not taken yet, once the pages near the view are
+   * drawn: asking for hundreds of pages at once holds up the renderer's worker and the page.
+   */
+  private learnSizesWhenIdle(): void {
+    const document = this.shown?.document;
+    if (!document || document.sizesAsked || document.broken || document.sized.size === document.sizes.length) return;
+    document.sizesAsked = true;
+    void this.learnSizes(document);
+  }
+
   private async learnSizes(document: OpenDocument): Promise<void> {
     const missing = document.sizes.flatMap((_, index) => (document.sized.has(index) ? [] : [index]));
     await Promise.all(
@@ -327,13 +390,32 @@ export class PdfPageView {
     const before = this.shown;
     if (before) {
       this.scrollTop = scrollTopAfterSwap(this.scrollTop, this.layoutOf(before), this.layoutOf(next), before.zoom === next.zoom);
+      if (before.zoom === next.zoom) this.lendDrawings(before, next);
     }
-    this.container.replaceChildren(...next.canvases);
+    this.container.replaceChildren(...next.canvases.map((canvas, index) => next.standIns.get(index) ?? canvas));
     this.shown = next;
     this.staged = null;
     if (before) this.drop(before, next.document.doc);
     if (this.scroller) this.scroller.scrollTop = this.scrollTop;
-    if (next.document.sized.size < next.document.sizes.length) void this.learnSizes(next.document);
+    this.swapped = true;
+  }
+
+  /** Hands the pages in view that `next` has not drawn yet the drawings `before` has of them. */
+  private lendDrawings(before: PageSet, next: PageSet): void {
+    for (const index of pageWindow(this.layoutOf(next), { scrollTop: this.scrollTop, height: this.viewSize.height }, 0)) {
+      if (next.drawn.has(index) || !before.drawn.has(index)) continue;
+      next.standIns.set(index, before.canvases[index]);
+      before.drawn.delete(index);
+    }
+  }
+
+  /** Puts the page's own canvas back in place of the drawing that stood in for it. */
+  private retireStandIn(set: PageSet, index: number): void {
+    const standIn = set.standIns.get(index);
+    if (!standIn) return;
+    set.standIns.delete(index);
+    standIn.replaceWith(set.canvases[index]);
+    releaseCanvas(standIn);
   }
 
   /** The scrolling area's size; its scroll position is followed by `onScroll` alone, so a new,
@@ -343,8 +425,12 @@ export class PdfPageView {
     this.viewSize = { width: this.scroller.clientWidth, height: this.scroller.clientHeight };
   }
 
+  private availableWidth(): number {
+    return this.viewSize.width - 2 * CONTAINER_INSET;
+  }
+
   private layoutOf(set: PageSet): PageLayout {
-    return layoutPages(set.document.sizes, set.zoom, this.viewSize.width - 2 * CONTAINER_INSET);
+    return layoutPages(set.document.sizes, set.zoom, this.availableWidth());
   }
 
   private viewOf(set: PageSet): Viewport {
@@ -356,17 +442,16 @@ export class PdfPageView {
   }
 
   /**
-   * The next page to draw. A staged set needs only its visible pages before it replaces the shown
-   * one; the shown set gets the pages within a screen of the visible part and gives back the
-   * pixels of pages more than two screens away.
+   * The next page to draw. A staged set needs only the page filling most of the view before it
+   * replaces the shown one; the shown set gets the pages within a screen of the visible part
+   * (those in view first) and gives back the pixels of pages more than two screens away.
    */
   private nextPage(): { set: PageSet; index: number } | null {
     const screen = this.viewSize.height;
     const staged = this.staged;
     if (staged) {
-      const visible = pageWindow(this.layoutOf(staged), this.viewOf(staged), 0);
-      const missing = visible.find((index) => !staged.drawn.has(index));
-      if (missing !== undefined) return { set: staged, index: missing };
+      const main = mainPage(this.layoutOf(staged), this.viewOf(staged));
+      if (main !== undefined && !staged.drawn.has(main)) return { set: staged, index: main };
       this.swap();
     }
     const shown = this.shown;
@@ -374,6 +459,7 @@ export class PdfPageView {
     const layout = this.layoutOf(shown);
     const view = this.viewOf(shown);
     const keep = new Set(pageWindow(layout, view, 2 * screen));
+    for (const index of shown.standIns.keys()) if (!keep.has(index)) this.retireStandIn(shown, index);
     for (const index of shown.drawn) {
       if (keep.has(index)) continue;
       releaseCanvas(shown.canvases[index]);
@@ -398,9 +484,17 @@ export class PdfPageView {
     if (this.pumping) return;
     this.pumping = true;
     try {
-      for (let next = this.nextPage(); next && !this.destroyed; next = this.nextPage()) {
+      for (let next = this.nextPage(); !this.destroyed; next = this.nextPage()) {
+        if (this.swapped) {
+          // The swapped-in page reaches the screen before the next drawing takes the main thread.
+          this.swapped = false;
+          await nextPaint();
+          continue;
+        }
+        if (!next) break;
         await this.draw(next.set, next.index);
       }
+      if (!this.destroyed) this.learnSizesWhenIdle();
     } finally {
       this.pumping = false;
     }
@@ -423,20 +517,23 @@ export class PdfPageView {
       set.drawn.add(index);
       return;
     }
-    const size = canvasSize(set.document.sizes[index], set.zoom);
+    const zoom = drawZoom(set.document.sizes[index], set.zoom, set.width);
+    const size = canvasSize(set.document.sizes[index], zoom);
     canvas.width = size.width;
     canvas.height = size.height;
-    const viewport = page.getViewport({ scale: set.zoom * RENDER_SCALE });
+    const viewport = page.getViewport({ scale: zoom * RENDER_SCALE });
     const task = page.render({ canvas, canvasContext: context, viewport });
     this.drawing = { set, index, task };
     try {
       await task.promise;
       set.drawn.add(index);
+      this.retireStandIn(set, index);
     } catch (error) {
       releaseCanvas(canvas);
       if (!isCancelled(error)) {
         console.error("Failed to render PDF page:", error);
         set.drawn.add(index);
+        this.retireStandIn(set, index);
       }
     } finally {
       this.drawing = null;
@@ -493,6 +590,11 @@ function sizeOf(page: PDFPageProxy): PageSize {
 function releaseCanvas(canvas: HTMLCanvasElement): void {
   canvas.width = 0;
   canvas.height = 0;
+}
+
+/** Resolves once the next frame has been painted. */
+function nextPaint(): Promise<void> {
+  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
 }
 
 function isCancelled(error: unknown): boolean {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { canvasSize, layoutPages, pageWindow, scrollTopAfterSwap } from "./pageWindow";
+import { canvasSize, drawZoom, layoutPages, mainPage, pageWindow, scrollTopAfterSwap } from "./pageWindow";
 
 const letter = { width: 612, height: 792 };
 const pages = (count: number) => Array.from({ length: count }, () => letter);
@@ -33,6 +33,26 @@ describe("layoutPages", () => {
   });
 });
 
+describe("drawZoom", () => {
+  it.each([
+    ["zoom 3 in a pane narrower than the page: zoom 1's pixels", 3, 450, 1],
+    ["zoom 3 in a pane as wide as the page at zoom 2", 3, 1224, 2],
+    ["zoom 3 in a pane wide enough for it", 3, 2000, 3],
+    ["zoom 2 in a pane between zoom 1 and 2", 2, 918, 1.5],
+    ["zoom 1 in a narrow pane stays at 1", 1, 300, 1],
+    ["zoom 0.5 stays at 0.5", 0.5, 2000, 0.5],
+    ["zoom 2 in a pane not measured yet", 2, -32, 1],
+  ])("%s", (_name, zoom, width, expected) => {
+    expect(drawZoom(letter, zoom, width)).toBeCloseTo(expected, 9);
+  });
+
+  it("lays out the canvas pixels at the drawn zoom", () => {
+    const narrow = layoutPages([letter], 3, 450);
+    expect(narrow.heights[0]).toBeCloseTo((450 * 792) / 612, 9);
+    expect(narrow.pixels[0]).toBe(918 * 1188);
+  });
+});
+
 describe("pageWindow", () => {
   // 100 letter pages at zoom 1: each 792 high, every 804 px.
   const layout = layoutPages(pages(100), 1, 2000);
@@ -61,6 +81,25 @@ describe("pageWindow", () => {
 
   it("is empty for an empty document", () => {
     expect(pageWindow(layoutPages([], 1, 800), { scrollTop: 0, height: 900 }, 900)).toEqual([]);
+  });
+});
+
+describe("mainPage", () => {
+  // Letter pages at zoom 1: page n spans [16 + 804n, 808 + 804n), a 12 px gap after each.
+  const layout = layoutPages(pages(5), 1, 2000);
+  const landscape = layoutPages([letter, { width: 792, height: 612 }, letter], 1, 2000);
+  it.each([
+    ["the top of the document", layout, { scrollTop: 0, height: 900 }, 0],
+    ["a sliver of the page above does not count", layout, { scrollTop: 16 + 804 + 700, height: 900 }, 2],
+    ["the lower page when it fills more", layout, { scrollTop: 16 + 400, height: 804 }, 1],
+    ["the upper page of two that fill the view alike", layout, { scrollTop: 16 + 396, height: 804 }, 0],
+    ["a view inside one page", layout, { scrollTop: 16 + 804 * 3 + 100, height: 300 }, 3],
+    ["a view in the gap between two pages", layout, { scrollTop: 16 + 792 + 2, height: 8 }, undefined],
+    ["below the last page", layout, { scrollTop: layout.total, height: 900 }, undefined],
+    ["pages of their own sizes", landscape, { scrollTop: 16 + 804 + 300, height: 792 }, 2],
+    ["an empty document", layoutPages([], 1, 800), { scrollTop: 0, height: 900 }, undefined],
+  ])("%s", (_name, pageLayout, view, expected) => {
+    expect(mainPage(pageLayout, view)).toBe(expected);
   });
 });
 

@@ -26,6 +26,16 @@ export interface PageLayout {
 }
 
 /**
+ * The zoom a page is drawn at. A page wider than the pane is shown shrunk to the pane's width, so
+ * above zoom 1 it gets the pixels that width needs and no more (at zoom 3 in a narrow pane, nine
+ * times fewer); up to zoom 1 it is drawn at its zoom, as sharp as ever.
+ */
+export function drawZoom(page: PageSize, zoom: number, availableWidth: number): number {
+  if (zoom <= 1) return zoom;
+  return Math.min(zoom, Math.max(1, availableWidth / page.width));
+}
+
+/**
  * A page's canvas size in pixels at a zoom: its viewport at zoom × 1.5, in whole pixels.
  */
 export function canvasSize(page: PageSize, zoom: number): { width: number; height: number } {
@@ -47,7 +57,7 @@ export function layoutPages(pages: PageSize[], zoom: number, availableWidth: num
     const height = (width * page.height) / page.width;
     tops.push(top);
     heights.push(height);
-    const canvas = canvasSize(page, zoom);
+    const canvas = canvasSize(page, drawZoom(page, zoom, availableWidth));
     pixels.push(canvas.width * canvas.height);
     top += height + PAGE_GAP;
   }
@@ -82,6 +92,25 @@ export function pageWindow(layout: PageLayout, view: Viewport, margin: number, c
     chosen.push(index);
   }
   return chosen;
+}
+
+/**
+ * The page that fills most of the visible part (the upper one of two that fill it alike), or
+ * undefined when no page is in view. A new document is shown once this page is drawn.
+ */
+export function mainPage(layout: PageLayout, view: Viewport): number | undefined {
+  const top = view.scrollTop;
+  const bottom = view.scrollTop + view.height;
+  let best: number | undefined;
+  let bestShown = 0;
+  layout.tops.forEach((pageTop, index) => {
+    const shown = Math.min(bottom, pageTop + layout.heights[index]) - Math.max(top, pageTop);
+    if (shown > bestShown) {
+      best = index;
+      bestShown = shown;
+    }
+  });
+  return best;
 }
 
 /**

@@ -3,6 +3,8 @@ export const MIN_ZOOM = 0.25;
 export const MAX_ZOOM = 3;
 export const ZOOM_STEP = 0.25;
 export const DEFAULT_ZOOM = 1;
+/** How long the zoom stays put before the pages are drawn at it. */
+export const ZOOM_SETTLE_MS = 250;
 
 export const zoomIn = (zoom: number): number => Math.min(MAX_ZOOM, zoom + ZOOM_STEP);
 export const zoomOut = (zoom: number): number => Math.max(MIN_ZOOM, zoom - ZOOM_STEP);
