@@ -10,6 +10,7 @@ import { watchDirectory } from "../api/watcher";
 import { createAgentChatStore } from "../features/assistant";
 import { Toolbar, WelcomeScreen, type ProjectTemplateId } from "../features/chrome";
 import { createCompileStore, type OutputTab } from "../features/compile";
+import { createPendingEditReports } from "../features/editor";
 import { createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
 import { loadPackageDocs } from "../features/packages";
 import { createFileTreeStore, createOpenFilesStore, EditorTabs, FileExplorer } from "../features/files";
@@ -17,6 +18,7 @@ import { PdfPreview } from "../features/pdf";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
 import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
+import { afterNextPaint } from "../lib/afterNextPaint";
 import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
 import { useAccount } from "./accountContext";
@@ -72,14 +74,21 @@ export function Workspace() {
       publishIntervalMs: 33,
     }),
   );
+  // The editor's changes reach the stores, the language server and the compile schedule after the
+  // key's frame is painted; they call the current handler when they are due.
+  const editHandler = useRef((_path: string, _text: string) => {});
+  const [editReports] = useState(() =>
+    createPendingEditReports((path, text) => editHandler.current(path, text), afterNextPaint),
+  );
   useEffect(
     () => () => {
+      editReports.flush();
       stores.compile.getState().dispose();
       stores.texLive.getState().dispose();
       stores.lsp.getState().dispose();
       assistant.getState().dispose();
     },
-    [stores, assistant],
+    [stores, assistant, editReports],
   );
 
   const { projectRoot, projectName, tree, error, openFolder, openPath, refreshTree } = useStore(stores.fileTree);
@@ -221,10 +230,11 @@ export function Workspace() {
   );
 
   const save = useCallback(async () => {
+    editReports.flush();
     await stores.openFiles.getState().saveActiveFile();
     const { activeTab: saved } = stores.openFiles.getState();
     if (saved !== null) stores.lsp.getState().notifySave(saved);
-  }, [stores]);
+  }, [stores, editReports]);
 
   const onCompile = useCallback(async () => {
     if (projectRoot === null || mainFile === null) return;
@@ -273,16 +283,11 @@ export function Workspace() {
     },
   };
 
-  const onChange = useCallback(
-    (text: string) => {
-      const { activeTab: path, updateContent } = stores.openFiles.getState();
-      if (path === null) return;
-      updateContent(path, text);
-      stores.lsp.getState().notifyChange(path, text);
-      if (projectRoot !== null && mainFile !== null) stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
-    },
-    [stores, projectRoot, mainFile],
-  );
+  editHandler.current = (path, text) => {
+    stores.openFiles.getState().updateContent(path, text);
+    stores.lsp.getState().notifyChange(path, text);
+    if (projectRoot !== null && mainFile !== null) stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
+  };
 
   const onClickError = useCallback(
     (file: string, line: number) => {
@@ -375,7 +380,7 @@ export function Workspace() {
           />
           <ActiveFileEditor
             openFiles={stores.openFiles}
-            onChange={onChange}
+            editReports={editReports}
             onCursorChange={(line, column) => caretStore.setState({ caret: { line, column } })}
             pdfPath={pdfPath}
             texlivePath={settings.texlivePath}
