@@ -25,6 +25,7 @@ import { useAccount } from "./accountContext";
 import { ActiveFileEditor } from "./ActiveFileEditor";
 import { AgentPane } from "./AgentPane";
 import { createCaretStore } from "./caretStore";
+import { tellServerOfShownFile } from "./tellServerOfShownFile";
 import { WorkspaceOutputPanel } from "./WorkspaceOutputPanel";
 import { WorkspaceStatusBar } from "./WorkspaceStatusBar";
 import { useWorkspaceSettings } from "./useWorkspaceSettings";
@@ -100,10 +101,6 @@ export function Workspace() {
   // all the time and are followed only by the views that show them.
   const tabs = useStore(stores.openFiles, (state) => state.tabs);
   const activeTab = useStore(stores.openFiles, (state) => state.activeTab);
-  const activeTextHeld = useStore(
-    stores.openFiles,
-    (state) => state.activeTab !== null && state.fileContents[state.activeTab] !== undefined,
-  );
   const isCompiling = useStore(stores.compile, (state) => state.isCompiling);
   const engine = useStore(stores.compile, (state) => state.engine);
   const pdfPath = useStore(stores.compile, (state) => state.pdfPath);
@@ -113,7 +110,6 @@ export function Workspace() {
   const isInstalling = useStore(stores.texLive, (state) => state.isInstalling);
   const installPhase = useStore(stores.texLive, (state) => state.installPhase);
   const [caretStore] = useState(createCaretStore);
-  const lspReady = useStore(stores.lsp, (state) => state.isReady);
   const lspDownloadStatus = useStore(stores.lsp, (state) => state.downloadStatus);
   const citations = useStore(stores.bibliography, (state) => state.citations);
   const bibFiles = useStore(stores.bibliography, (state) => state.bibFiles);
@@ -152,11 +148,7 @@ export function Workspace() {
     });
   }, [assistant, projectRoot, bibFiles, mainFile, engine, settings.texlivePath, settings.model]);
 
-  // The server hears of the shown file once its text is held.
-  useEffect(() => {
-    if (activeTab === null || !activeTextHeld) return;
-    stores.lsp.getState().notifyOpen(activeTab, stores.openFiles.getState().fileContents[activeTab]);
-  }, [activeTab, activeTextHeld, lspReady, stores]);
+  useEffect(() => tellServerOfShownFile(stores.openFiles, stores.lsp), [stores]);
 
   // The project's own setting turns automatic compiling on or off.
   useEffect(() => {

@@ -1,6 +1,7 @@
 // One editor instance of the code-editor component, made when the component has loaded and
 // removed with this host. It shows `filePath` with `content` after every change of either.
 import { useEffect, useRef, useState } from "react";
+import { afterNextPaint } from "../../lib/afterNextPaint";
 import { modelText } from "../../lib/modelText";
 import { registerOncePerPage } from "./editorRegistration";
 import { EDITOR_OPTIONS, editorTheme, type ResolvedTheme } from "./editorOptions";
@@ -56,8 +57,18 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
       model: null,
     });
     registerOncePerPage(monaco);
+    // The caret's place, like the text, is passed on after the key's frame: where it is then.
+    let caretDue = false;
     const subscriptions = [
-      created.onDidChangeCursorPosition(({ position }) => latest.current.onCursorChange(position.lineNumber, position.column)),
+      created.onDidChangeCursorPosition(() => {
+        if (caretDue) return;
+        caretDue = true;
+        afterNextPaint(() => {
+          caretDue = false;
+          const position = created.getPosition();
+          if (position) latest.current.onCursorChange(position.lineNumber, position.column);
+        });
+      }),
       created.onDidChangeModelContent(() => {
         const model = created.getModel();
         const path = shownPath.current;
