@@ -1,7 +1,6 @@
 // One editor instance of the code-editor component, made when the component has loaded and
 // removed with this host. It shows `filePath` with `content` after every change of either.
 import { useEffect, useRef, useState } from "react";
-import { afterNextPaint } from "../../lib/afterNextPaint";
 import { modelText } from "../../lib/modelText";
 import { registerOncePerPage } from "./editorRegistration";
 import { EDITOR_OPTIONS, editorTheme, type ResolvedTheme } from "./editorOptions";
@@ -57,13 +56,15 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
       model: null,
     });
     registerOncePerPage(monaco);
-    // The caret's place, like the text, is passed on after the key's frame: where it is then.
+    // The caret's place is passed on in the next animation frame, the one in which the editor draws
+    // the key's change: out of the key's handling, yet painted together with the change (a frame of
+    // its own would cost a second paint per key).
     let caretDue = false;
     const subscriptions = [
       created.onDidChangeCursorPosition(() => {
         if (caretDue) return;
         caretDue = true;
-        afterNextPaint(() => {
+        requestAnimationFrame(() => {
           caretDue = false;
           const position = created.getPosition();
           if (position) latest.current.onCursorChange(position.lineNumber, position.column);
