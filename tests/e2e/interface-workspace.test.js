@@ -76,6 +76,14 @@ describe('the workspace', () => {
     await gone(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
   });
 
+  it('saves the keys typed just before Ctrl+S, in the same burst', async () => {
+    // The editor reports its changes after the next paint: a save must not wait for that report.
+    // (Two keys only: the next case relies on where the caret stands.)
+    await driver.actions().sendKeys('!!').keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform();
+    await waitFor(() => readFileSync(join(project, 'main.tex'), 'utf8').endsWith('% typed!!'), { what: 'the text on disk' });
+    await gone(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+  });
+
   it('reloads a clean tab changed on disk, and keeps a dirty tab\'s edits', async () => {
     writeFileSync(join(project, 'main.tex'), `${MAIN}% changed outside\n`);
     await waitFor(async () => (await editorText(driver))?.includes('% changed outside'), { what: 'the reloaded text' });

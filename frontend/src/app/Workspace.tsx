@@ -10,6 +10,7 @@ import { watchDirectory } from "../api/watcher";
 import { createAgentChatStore } from "../features/assistant";
 import { Toolbar, WelcomeScreen, type ProjectTemplateId } from "../features/chrome";
 import { createCompileStore, type OutputTab } from "../features/compile";
+import { createPendingEditReports } from "../features/editor";
 import { createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
 import { loadPackageDocs } from "../features/packages";
 import { createFileTreeStore, createOpenFilesStore, EditorTabs, FileExplorer } from "../features/files";
@@ -17,12 +18,14 @@ import { PdfPreview } from "../features/pdf";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
 import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
+import { afterNextPaint } from "../lib/afterNextPaint";
 import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
 import { useAccount } from "./accountContext";
 import { ActiveFileEditor } from "./ActiveFileEditor";
 import { AgentPane } from "./AgentPane";
 import { createCaretStore } from "./caretStore";
+import { tellServerOfShownFile } from "./tellServerOfShownFile";
 import { WorkspaceOutputPanel } from "./WorkspaceOutputPanel";
 import { WorkspaceStatusBar } from "./WorkspaceStatusBar";
 import { useWorkspaceSettings } from "./useWorkspaceSettings";
@@ -72,14 +75,21 @@ export function Workspace() {
       publishIntervalMs: 33,
     }),
   );
+  // The editor's changes reach the stores, the language server and the compile schedule after the
+  // key's frame is painted; they call the current handler when they are due.
+  const editHandler = useRef((_path: string, _text: string) => {});
+  const [editReports] = useState(() =>
+    createPendingEditReports((path, text) => editHandler.current(path, text), afterNextPaint),
+  );
   useEffect(
     () => () => {
+      editReports.flush();
       stores.compile.getState().dispose();
       stores.texLive.getState().dispose();
       stores.lsp.getState().dispose();
       assistant.getState().dispose();
     },
-    [stores, assistant],
+    [stores, assistant, editReports],
   );
 
   const { projectRoot, projectName, tree, error, openFolder, openPath, refreshTree } = useStore(stores.fileTree);
@@ -91,10 +101,6 @@ export function Workspace() {
   // all the time and are followed only by the views that show them.
   const tabs = useStore(stores.openFiles, (state) => state.tabs);
   const activeTab = useStore(stores.openFiles, (state) => state.activeTab);
-  const activeTextHeld = useStore(
-    stores.openFiles,
-    (state) => state.activeTab !== null && state.fileContents[state.activeTab] !== undefined,
-  );
   const isCompiling = useStore(stores.compile, (state) => state.isCompiling);
   const engine = useStore(stores.compile, (state) => state.engine);
   const pdfPath = useStore(stores.compile, (state) => state.pdfPath);
@@ -104,7 +110,6 @@ export function Workspace() {
   const isInstalling = useStore(stores.texLive, (state) => state.isInstalling);
   const installPhase = useStore(stores.texLive, (state) => state.installPhase);
   const [caretStore] = useState(createCaretStore);
-  const lspReady = useStore(stores.lsp, (state) => state.isReady);
   const lspDownloadStatus = useStore(stores.lsp, (state) => state.downloadStatus);
   const citations = useStore(stores.bibliography, (state) => state.citations);
   const bibFiles = useStore(stores.bibliography, (state) => state.bibFiles);
@@ -143,11 +148,7 @@ export function Workspace() {
     });
   }, [assistant, projectRoot, bibFiles, mainFile, engine, settings.texlivePath, settings.model]);
 
-  // The server hears of the shown file once its text is held.
-  useEffect(() => {
-    if (activeTab === null || !activeTextHeld) return;
-    stores.lsp.getState().notifyOpen(activeTab, stores.openFiles.getState().fileContents[activeTab]);
-  }, [activeTab, activeTextHeld, lspReady, stores]);
+  useEffect(() => tellServerOfShownFile(stores.openFiles, stores.lsp), [stores]);
 
   // The project's own setting turns automatic compiling on or off.
   useEffect(() => {
@@ -221,10 +222,11 @@ export function Workspace() {
   );
 
   const save = useCallback(async () => {
+    editReports.flush();
     await stores.openFiles.getState().saveActiveFile();
     const { activeTab: saved } = stores.openFiles.getState();
     if (saved !== null) stores.lsp.getState().notifySave(saved);
-  }, [stores]);
+  }, [stores, editReports]);
 
   const onCompile = useCallback(async () => {
     if (projectRoot === null || mainFile === null) return;
@@ -273,16 +275,11 @@ export function Workspace() {
     },
   };
 
-  const onChange = useCallback(
-    (text: string) => {
-      const { activeTab: path, updateContent } = stores.openFiles.getState();
-      if (path === null) return;
-      updateContent(path, text);
-      stores.lsp.getState().notifyChange(path, text);
-      if (projectRoot !== null && mainFile !== null) stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
-    },
-    [stores, projectRoot, mainFile],
-  );
+  editHandler.current = (path, text) => {
+    stores.openFiles.getState().updateContent(path, text);
+    stores.lsp.getState().notifyChange(path, text);
+    if (projectRoot !== null && mainFile !== null) stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
+  };
 
   const onClickError = useCallback(
     (file: string, line: number) => {
@@ -375,7 +372,7 @@ export function Workspace() {
           />
           <ActiveFileEditor
             openFiles={stores.openFiles}
-            onChange={onChange}
+            editReports={editReports}
             onCursorChange={(line, column) => caretStore.setState({ caret: { line, column } })}
             pdfPath={pdfPath}
             texlivePath={settings.texlivePath}

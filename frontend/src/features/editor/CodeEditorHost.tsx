@@ -7,6 +7,7 @@ import { EDITOR_OPTIONS, editorTheme, type ResolvedTheme } from "./editorOptions
 import type { ShownFile } from "./gotoLineQueue";
 import { loadMonaco } from "./loadMonaco";
 import type { CodeEditor, Monaco, TextModel } from "./monaco";
+import type { PendingEditReports } from "./pendingEditReports";
 import { showFile } from "./showFile";
 import { useLatest } from "./useLatest";
 
@@ -15,7 +16,7 @@ export interface CodeEditorHostProps {
   content: string;
   resolvedTheme: ResolvedTheme;
   readOnly: boolean;
-  onChange: (text: string) => void;
+  editReports: PendingEditReports;
   onCursorChange: (line: number, column: number) => void;
   /** The editor instance once it exists, and null when it is gone. */
   onEditor: (editor: CodeEditor | null) => void;
@@ -55,19 +56,36 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
       model: null,
     });
     registerOncePerPage(monaco);
+    // The caret's place is passed on in the next animation frame, the one in which the editor draws
+    // the key's change: out of the key's handling, yet painted together with the change (a frame of
+    // its own would cost a second paint per key).
+    let caretDue = false;
     const subscriptions = [
-      created.onDidChangeCursorPosition(({ position }) => latest.current.onCursorChange(position.lineNumber, position.column)),
+      created.onDidChangeCursorPosition(() => {
+        if (caretDue) return;
+        caretDue = true;
+        requestAnimationFrame(() => {
+          caretDue = false;
+          const position = created.getPosition();
+          if (position) latest.current.onCursorChange(position.lineNumber, position.column);
+        });
+      }),
       created.onDidChangeModelContent(() => {
         const model = created.getModel();
-        if (!model) return;
-        const text = modelText(model);
-        reported.current = { model, text };
-        latest.current.onChange(text);
+        const path = shownPath.current;
+        if (!model || path === null) return;
+        latest.current.editReports.changed(path, () => {
+          const text = modelText(model);
+          reported.current = { model, text };
+          return text;
+        });
       }),
     ];
     latest.current.onEditor(created);
     setEditor(created);
     return () => {
+      // The shown model's last edits are read while it still exists.
+      latest.current.editReports.flush();
       latest.current.onEditor(null);
       for (const subscription of subscriptions) subscription.dispose();
       // The model shown last goes with its editor; the models of other files stay registered.
@@ -79,10 +97,14 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
 
   useEffect(() => {
     if (!monaco || !editor) return;
+    const sameFile = filePath === shownPath.current;
+    // Edits not reported yet go first, to the file they were made in. For the shown file they make
+    // `content` out of date: the held text they give comes back in the next render.
+    if (latest.current.editReports.flush() && sameFile) return;
     // The text the editor itself just reported comes back as the held text: the model already
     // holds it, and comparing a large file's whole text on every key press would be wasted.
     const echo = reported.current;
-    if (filePath === shownPath.current && echo?.model === editor.getModel() && echo.text === content) return;
+    if (sameFile && echo?.model === editor.getModel() && echo.text === content) return;
     shownPath.current = filePath;
     latest.current.onShown(showFile(monaco, editor, filePath, content));
   }, [monaco, editor, filePath, content, latest]);

@@ -9,6 +9,7 @@ import type { ResolvedTheme } from "./editorOptions";
 import { isForwardSearchKey, runForwardSearch } from "./forwardSearch";
 import { createGotoLineQueue, type ShownFile } from "./gotoLineQueue";
 import type { CodeEditor } from "./monaco";
+import type { PendingEditReports } from "./pendingEditReports";
 import { revealLine } from "./showFile";
 import { useLatest } from "./useLatest";
 
@@ -17,7 +18,8 @@ export interface LatexEditorProps {
   filePath: string | null;
   /** The active tab's held text; "" when none is held. */
   content: string;
-  onChange: (text: string) => void;
+  /** Where the editor's changes go, with the path of the file they were made in. */
+  editReports: PendingEditReports;
   /** The caret's 1-based line and column after every move. */
   onCursorChange: (line: number, column: number) => void;
   /** The last compiled PDF, or null. */
@@ -29,7 +31,7 @@ export interface LatexEditorProps {
   readOnly: boolean;
 }
 
-export function LatexEditor({ filePath, content, onChange, onCursorChange, pdfPath, texlivePath, resolvedTheme, readOnly }: LatexEditorProps) {
+export function LatexEditor({ filePath, content, editReports, onCursorChange, pdfPath, texlivePath, resolvedTheme, readOnly }: LatexEditorProps) {
   const editorRef = useRef<CodeEditor | null>(null);
   const shownPathRef = useRef<string | null>(null);
   const [gotoLines] = useState(createGotoLineQueue);
@@ -80,7 +82,7 @@ export function LatexEditor({ filePath, content, onChange, onCursorChange, pdfPa
       content={content}
       resolvedTheme={resolvedTheme}
       readOnly={readOnly}
-      onChange={onChange}
+      editReports={editReports}
       onCursorChange={onCursorChange}
       onEditor={handleEditor}
       onShown={handleShown}

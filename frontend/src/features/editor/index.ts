@@ -1,5 +1,6 @@
 // The editor pane and the editor languages.
 export { LatexEditor, type LatexEditorProps } from "./LatexEditor";
+export { createPendingEditReports, type PendingEditReports } from "./pendingEditReports";
 export { languageForPath } from "./languageForPath";
 export { registerLatexLanguages } from "./registerLatexLanguages";
 export type { ResolvedTheme } from "./editorOptions";

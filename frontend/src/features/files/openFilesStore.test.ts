@@ -118,16 +118,24 @@ describe("closing tabs", () => {
 });
 
 describe("dirty mark", () => {
+  // The tab list stays the same list when the last edit leaves every mark as it was: the
+  // workspace, which follows the list, then does not redraw on each key.
   it.each([
-    { edits: ["changed"], dirty: true },
-    { edits: ["changed", "saved"], dirty: false },
-    { edits: [""], dirty: true },
-    { edits: ["saved"], dirty: false },
-  ])("after edits $edits the tab is dirty: $dirty", async ({ edits, dirty }) => {
+    { edits: ["changed"], dirty: true, sameList: false },
+    { edits: ["changed", "changed again"], dirty: true, sameList: true },
+    { edits: ["changed", "saved"], dirty: false, sameList: false },
+    { edits: [""], dirty: true, sameList: false },
+    { edits: ["saved"], dirty: false, sameList: true },
+  ])("after edits $edits the tab is dirty: $dirty, the list kept: $sameList", async ({ edits, dirty, sameList }) => {
     disk["/p/a.tex"] = "saved";
     await state().openFile("/p/a.tex");
-    for (const text of edits) state().updateContent("/p/a.tex", text);
+    let before = state().tabs;
+    for (const text of edits) {
+      before = state().tabs;
+      state().updateContent("/p/a.tex", text);
+    }
     expect(tabOf("/p/a.tex")?.dirty).toBe(dirty);
+    expect(state().tabs === before).toBe(sameList);
   });
 
   it("is cleared by a save, which writes the held text", async () => {

@@ -71,8 +71,11 @@ export function createOpenFilesStore(): OpenFilesStore {
   const editsOf = (path: string) => editCounts.get(path) ?? 0;
 
   return createStore<OpenFilesState>()((set, get) => {
+    // The same list when no mark changes: the views that follow the tabs need not redraw.
     const markDirty = (tabs: readonly Tab[], path: string, dirty: boolean) =>
-      tabs.map((tab) => (tab.path === path && tab.dirty !== dirty ? { ...tab, dirty } : tab));
+      tabs.some((tab) => tab.path === path && tab.dirty !== dirty)
+        ? tabs.map((tab) => (tab.path === path ? { ...tab, dirty } : tab))
+        : tabs;
 
     // Reads the file and takes its text as the held and saved text, unless the
     // text was edited meanwhile: then the edits stay and only the saved text
