@@ -12,25 +12,6 @@
 
 namespace lumeno {
 
-namespace {
-
-using PositionRequest = std::expected<Json, std::string> (*)(const std::string&, std::uint32_t,
-                                                             std::uint32_t, LspState&,
-                                                             const LspLimits&, CallTurn*);
-
-// A request about one position of a document, kept in the order of the page's
-// document calls.
-CommandRow position_request_row(std::string_view name, PositionRequest request) {
-  return make_command(
-      name,
-      [request](CallTurn turn, const std::string& uri, std::uint32_t line, std::uint32_t character,
-                LspState& lsp) { return request(uri, line, character, lsp, {}, &turn); },
-      InOrder<LspState>{}, Arg<std::string>{"uri"}, Arg<std::uint32_t>{"line"},
-      Arg<std::uint32_t>{"character"}, ManagedState<LspState>{});
-}
-
-}  // namespace
-
 std::vector<CommandRow> lsp_command_rows() {
   const ManagedState<LspState> state;
   // The document calls keep the order the page made them in (a request made
@@ -73,9 +54,24 @@ std::vector<CommandRow> lsp_command_rows() {
             return lsp_did_save(uri, lsp, &turn);
           },
           in_order, Arg<std::string>{"uri"}, state),
-      position_request_row("lsp_completion", &lsp_completion),
-      position_request_row("lsp_hover", &lsp_hover),
-      position_request_row("lsp_definition", &lsp_definition),
+      make_command(
+          "lsp_completion",
+          [](CallTurn turn, const std::string& uri, std::uint32_t line, std::uint32_t character,
+             LspState& lsp) { return lsp_completion(uri, line, character, lsp, {}, &turn); },
+          in_order, Arg<std::string>{"uri"}, Arg<std::uint32_t>{"line"},
+          Arg<std::uint32_t>{"character"}, state),
+      make_command(
+          "lsp_hover",
+          [](CallTurn turn, const std::string& uri, std::uint32_t line, std::uint32_t character,
+             LspState& lsp) { return lsp_hover(uri, line, character, lsp, {}, &turn); },
+          in_order, Arg<std::string>{"uri"}, Arg<std::uint32_t>{"line"},
+          Arg<std::uint32_t>{"character"}, state),
+      make_command(
+          "lsp_definition",
+          [](CallTurn turn, const std::string& uri, std::uint32_t line, std::uint32_t character,
+             LspState& lsp) { return lsp_definition(uri, line, character, lsp, {}, &turn); },
+          in_order, Arg<std::string>{"uri"}, Arg<std::uint32_t>{"line"},
+          Arg<std::uint32_t>{"character"}, state),
       make_command(
           "lsp_formatting",
           [](CallTurn turn, const std::string& uri, std::uint32_t tab_size, bool insert_spaces,
