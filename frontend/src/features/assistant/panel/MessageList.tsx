@@ -11,24 +11,17 @@ interface MessageListProps {
   approvals: ApprovalHandlers;
 }
 
-/**
- * The conversation, kept scrolled to its newest line as the reply streams in.
- * The scroller is laid out from its bottom, so a growing reply stays in view
- * with no scroll per drawing (setting the scroll position cost each drawing
- * as much as drawing the new text); a reader who scrolled up is brought back.
- */
+/** The conversation, kept scrolled to its newest line as the reply streams in. */
 export function MessageList({ messages, busy, error, approvals }: MessageListProps) {
   const scroller = useRef<HTMLDivElement>(null);
   useEffect(() => {
     const element = scroller.current;
-    // Zero is the bottom of a scroller laid out from its end.
-    if (element && element.scrollTop !== 0) element.scrollTop = 0;
+    if (element) element.scrollTop = element.scrollHeight;
   }, [messages, error]);
 
   return (
-    <div ref={scroller} className="flex h-full flex-col-reverse overflow-y-auto">
-      {/* The free space of a short conversation goes below it, so it starts at the top. */}
-      <div className="mb-auto flex min-w-0 flex-col gap-4 p-4">
+    <div ref={scroller} className="h-full overflow-y-auto">
+      <div className="flex min-w-0 flex-col gap-4 p-4">
         {messages.map((message) => {
           if (message.role === "user") return <UserMessage key={message.id} message={message} />;
           if (message.role === "assistant") {
