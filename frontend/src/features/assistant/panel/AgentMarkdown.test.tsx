@@ -55,6 +55,30 @@ describe("AgentMarkdown", () => {
   });
 });
 
+describe("the answer while it streams in", () => {
+  // The runs of newly arrived text are spans of text only; without them (and
+  // with a code block's copy button, which waits for the end, enabled) the
+  // drawing is the finished one.
+  const withoutFade = (html: string) =>
+    html.replace(/<span class="sd-agent-arriving"[^>]*>([^<]*)<\/span>/g, "$1").replace(/ disabled=""/g, "");
+
+  it.each([
+    ["a paragraph", "Some words of the answer."],
+    ["emphasis and inline code", "Some **bold**, *slanted* and `code` words."],
+    ["escapes and character references", "A \\*star\\* &amp; an &lt;angle&gt; &copy; sign."],
+    ["a link", "See [the paper](https://arxiv.org/abs/1) now."],
+    ["a list", "- one\n- two **three**\n\n1. first\n2. second"],
+    ["a table", "| a | b |\n|---|---|\n| 1 | **2** |"],
+    ["a code block", "Before:\n\n```latex\n\\section{Intro}\n```\n\nafter."],
+    ["a heading and a quote", "# Title\n\n> quoted *text*"],
+    ["unfinished markdown", "Some **bold and a [link](https://exa"],
+  ])("%s is drawn as when finished, the new text fading in", (_case, text) => {
+    const streaming = render(text, true);
+    expect(streaming).toContain("sd-agent-arriving");
+    expect(withoutFade(streaming)).toBe(render(text, false));
+  });
+});
+
 describe("links open in the browser, never in the view", () => {
   const clickOf = (element: ReactElement) => {
     // Unwrap our own link components down to the <a> they draw.

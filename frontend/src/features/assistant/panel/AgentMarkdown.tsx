@@ -1,6 +1,9 @@
-import { memo, useEffect, useState } from "react";
+import { memo, useState } from "react";
 import { Streamdown } from "streamdown/core";
 import type { ControlsConfig, LinkSafetyConfig } from "streamdown/core";
+import { ArrivalLog } from "./arrivalLog";
+import { PieceArrivals, rehypeStepsWith } from "./arrivalFade";
+import { MarkdownSpan } from "./ArrivingText";
 import { codeHighlighter } from "./codeHighlighter";
 import { MarkdownImage, MarkdownLink } from "./MarkdownLink";
 import { markdownSegments } from "./markdownSegments";
@@ -9,7 +12,7 @@ import "./agentText.css";
 
 // The core entry leaves raw HTML out of the pipeline: tags in the model's text
 // show as the text they are, never as elements.
-const components = { a: MarkdownLink, img: MarkdownImage };
+const components = { a: MarkdownLink, img: MarkdownImage, span: MarkdownSpan };
 const plugins = { code: codeHighlighter };
 // Links open through our own component, so the library's confirmation dialog is off.
 const linkSafety: LinkSafetyConfig = { enabled: false };
@@ -23,41 +26,22 @@ const controls: ControlsConfig = {
   image: false,
 };
 
-/** One piece of the answer; a piece that no longer changes is not drawn again. */
-const MarkdownSegment = memo(function MarkdownSegment({ text, animating }: { text: string; animating: boolean }) {
-  return <SegmentView text={text} animating={useAnimatingUntilPainted(animating)} />;
-});
-
 /**
- * A piece that stops growing is drawn once more, whole, without the fade-in.
- * That drawing waits until the frame showing the piece that grows now has been
- * painted, so the two drawings hold the page one after the other, never together.
+ * One piece of the answer; a piece that no longer changes is not drawn again.
+ * While it grows, the text that arrived with each drawing fades in as a run.
  */
-function useAnimatingUntilPainted(animating: boolean): boolean {
-  const [stillAnimating, setStillAnimating] = useState(animating);
-  useEffect(() => {
-    if (animating) {
-      setStillAnimating(true);
-      return;
-    }
-    let timer: ReturnType<typeof setTimeout> | undefined;
-    const frame = requestAnimationFrame(() => {
-      timer = setTimeout(() => setStillAnimating(false), 0);
-    });
-    return () => {
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-    };
-  }, [animating]);
-  return animating || stillAnimating;
-}
-
-const SegmentView = memo(function SegmentView({ text, animating }: { text: string; animating: boolean }) {
+const MarkdownSegment = memo(function MarkdownSegment({ text, animating }: { text: string; animating: boolean }) {
+  const [arrivals] = useState(() => new PieceArrivals(new ArrivalLog()));
+  const [rehypePlugins] = useState(() => rehypeStepsWith(arrivals.rehypePlugin));
+  // Read by the rehype plugin within this drawing.
+  arrivals.fading = animating;
+  if (animating) arrivals.log.record(text.length, performance.now());
   return (
     <Streamdown
       mode="streaming"
       isAnimating={animating}
-      animated
+      parseMarkdownIntoBlocksFn={arrivals.parseBlocks}
+      rehypePlugins={rehypePlugins}
       plugins={plugins}
       components={components}
       linkSafety={linkSafety}
@@ -71,7 +55,7 @@ const SegmentView = memo(function SegmentView({ text, animating }: { text: strin
 
 /**
  * The assistant's text as markdown; while busy it is drawn as it streams in,
- * newly arrived words fading in. A long answer is cut into pieces at blank
+ * newly arrived text fading in. A long answer is cut into pieces at blank
  * lines so only the piece still growing is parsed and drawn again. Finished
  * text stays in the block-by-block mode: the renderer's single-pass mode would
  * draw a long answer again as a whole the moment it ends.

@@ -1,4 +1,5 @@
-import { useMemo } from "react";
+import { useEffect, useMemo } from "react";
+import { loadMarkdownRenderer } from "./AssistantMessage";
 import { AgentEmptyState } from "./AgentEmptyState";
 import { BusyLine } from "./BusyLine";
 import { InputRow } from "./InputRow";
@@ -15,6 +16,9 @@ export function AgentPanel(props: AgentPanelProps) {
   const send = (text: string) => sendMessage({ text });
   const { approvalsInFlight, onApprove, onDeny } = props;
   const approvals = useMemo(() => ({ approvalsInFlight, onApprove, onDeny }), [approvalsInFlight, onApprove, onDeny]);
+  useEffect(() => {
+    loadMarkdownRenderer().catch((error: unknown) => console.error("Failed to load the markdown renderer:", error));
+  }, []);
 
   return (
     <div className="flex h-full min-w-0 flex-col bg-panel">

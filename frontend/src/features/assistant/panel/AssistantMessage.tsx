@@ -3,8 +3,11 @@ import { lazy, memo, Suspense } from "react";
 import { toolPartView } from "./toolParts";
 import { ToolPart, type ApprovalHandlers } from "./ToolPart";
 
-// The markdown renderer and its highlighter load with the first answer, not with the page.
-const AgentMarkdown = lazy(() => import("./AgentMarkdown"));
+// The markdown renderer and its highlighter load when the pane opens, not with
+// the page: loaded with the first answer instead, their start held the page
+// while that answer was already streaming in.
+export const loadMarkdownRenderer = () => import("./AgentMarkdown");
+const AgentMarkdown = lazy(loadMarkdownRenderer);
 
 function MarkdownText({ text, busy }: { text: string; busy: boolean }) {
   return (
