@@ -47,11 +47,12 @@ const BIG = Array.from({ length: 5000 }, (_, i) =>
 ).join('\n');
 
 // The scripted server where the app looks for texlab first, logging what it receives.
-function installScriptedTexlab(home, log) {
+// `times`: where the server notes when each message came and when it answered it.
+function installScriptedTexlab(home, log, times) {
   const bin = join(home, '.config', 'app.lumeno.desktop', 'bin');
   mkdirSync(bin, { recursive: true });
   const rules = RULES.map((rule) => `'${rule}'`).join(' ');
-  writeFileSync(join(bin, 'texlab'), `#!/bin/sh\nexec '${FAKE_SERVER}' '${log}' ${rules}\n`);
+  writeFileSync(join(bin, 'texlab'), `#!/bin/sh\nLUMENO_FAKE_LSP_TIMES='${times}' exec '${FAKE_SERVER}' '${log}' ${rules}\n`);
   chmodSync(join(bin, 'texlab'), 0o755);
 }
 
@@ -117,13 +118,36 @@ let driver;
 let home;
 let project;
 let serverLog;
+let serverTimes;
+
+// The server's own time for each completion it answered, in the order asked: from the first byte
+// of the change sent just before it (or of the request itself when none came between) to its answer.
+function serverOwnTimes() {
+  const times = [];
+  let changeArrived = null;
+  for (const line of readFileSync(serverTimes, 'utf8').split('\n')) {
+    const [arrived, answered, method] = line.split(' ');
+    if (method === 'textDocument/didChange') changeArrived = Number(arrived);
+    if (method !== 'textDocument/completion') continue;
+    times.push((Number(answered) - (changeArrived ?? Number(arrived))) / 1e6);
+    changeArrived = null;
+  }
+  return times;
+}
+
+// Each request's time in the page less the server's own time for that same request.
+function pairedDifferences(inPage, own) {
+  if (inPage.length !== own.length) return null;
+  return inPage.map((ms, index) => ms - own[index]);
+}
 
 before(async () => {
   if (!existsSync(FAKE_SERVER)) throw new Error(`no scripted server at ${FAKE_SERVER}: build the test preset's fake_lsp_server`);
   app = await openBenchProject('paper', { 'big.tex': BIG }, {
     prepare(homePath) {
       serverLog = join(homePath, 'server.log');
-      installScriptedTexlab(homePath, serverLog);
+      serverTimes = join(homePath, 'server-times.log');
+      installScriptedTexlab(homePath, serverLog, serverTimes);
     },
     beforeOpen: (page) => page.executeScript(OBSERVE_SCRIPT),
   });
@@ -179,6 +203,11 @@ it('measures completion against the server alone', async () => {
     await sleep(100);
   }
   const asked = (await measures('completion')).slice(typed.length + 1);
+  // The server's own time for the very requests timed in the page: the server's speed changes from
+  // run to run (and from one request to the next) far more than the 2 ms asked of the bridge.
+  const own = serverOwnTimes();
+  const typedPaired = pairedDifferences(typed, own.slice(0, typed.length));
+  const askedPaired = pairedDifferences((await measures('completion')).slice(typed.length), own.slice(typed.length));
   const uri = `file://${join(project, 'big.tex')}`;
   const serverTyped = (await serverAnswerTimes(join(home.path, 'alone-typed.log'), uri, COMPLETIONS + 1, { withChange: true })).slice(1);
   const serverAsked = (await serverAnswerTimes(join(home.path, 'alone-asked.log'), uri, COMPLETIONS + 1, { withChange: false })).slice(1);
@@ -189,6 +218,15 @@ it('measures completion against the server alone', async () => {
   console.log(`completion asked again with nothing typed, in the page: ${spread(asked)}`);
   console.log(`  the same server alone (the request): ${spread(serverAsked, 'ms', 2)}`);
   console.log(`  added by the bridge: ${(median(asked) - median(serverAsked)).toFixed(1)} ms (difference of medians; goal under 2 ms) (${load()})`);
+  // The page's clock moves in whole milliseconds, so each difference is good to about 1 ms; their
+  // median is what the goal is read on.
+  for (const [what, differences] of [['a typed backslash', typedPaired], ['completion asked again', askedPaired]]) {
+    if (differences === null) {
+      console.log(`  ${what}: the server answered ${own.length} completions, the page timed another number; no pairing`);
+    } else {
+      console.log(`  ${what}, each request in the page less the server's own time for it: ${spread(differences.slice(1))} (goal under 2 ms)`);
+    }
+  }
 });
 
 it('measures the math preview', async () => {

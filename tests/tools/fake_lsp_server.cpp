@@ -71,6 +71,18 @@ void send(const json& message) {
   send_raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
+// With LUMENO_FAKE_LSP_TIMES set, one line per frame read: when its first byte
+// came, when the reply to it was written (0 for none), its method and id, so a
+// benchmark can take the server's own time for each request.
+int times_fd = -1;
+std::int64_t frame_arrived_ns = 0;
+
+std::int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 char input_buffer[8192];
 std::size_t input_start = 0;
 std::size_t input_end = 0;
@@ -89,10 +101,12 @@ int read_byte() {
 // One frame's body; nothing at the end of the input.
 std::optional<std::string> read_frame() {
   std::size_t length = 0;
+  frame_arrived_ns = 0;
   for (;;) {
     std::string line;
     for (int byte = read_byte(); byte != '\n'; byte = read_byte()) {
       if (byte < 0) return std::nullopt;
+      if (frame_arrived_ns == 0) frame_arrived_ns = now_ns();
       line.push_back(static_cast<char>(byte));
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -174,6 +188,9 @@ int main(int argc, char** argv) {
     const auto equals = rule.find('=');
     if (equals != std::string::npos) rules[rule.substr(0, equals)] = rule.substr(equals + 1);
   }
+  if (const char* times = std::getenv("LUMENO_FAKE_LSP_TIMES"); times != nullptr) {
+    times_fd = ::open(times, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  }
   const char* path = std::getenv("PATH");
   log_line("#PID " + std::to_string(::getpid()));
   log_line(std::string("#PATH ") + (path != nullptr ? path : "(unset)"));
@@ -190,6 +207,13 @@ int main(int argc, char** argv) {
     const std::string argument =
         action.find(':') == std::string::npos ? "" : action.substr(action.find(':') + 1);
     const bool is_request = message.contains("id");
+    const std::int64_t arrived = frame_arrived_ns;
+    const auto note_time = [&](std::int64_t answered) {
+      if (times_fd < 0) return;
+      write_fd(times_fd, std::to_string(arrived) + " " + std::to_string(answered) + " " +
+                             (method.empty() ? "-" : method) + " " +
+                             (is_request ? message["id"].dump() : "-") + "\n");
+    };
 
     if (name == "exit") std::_Exit(std::atoi(argument.c_str()));
     if (name == "garbage") send_raw("Content-Type: text/plain\r\n\r\n{}");
@@ -200,6 +224,7 @@ int main(int argc, char** argv) {
       write_fd(STDERR_FILENO, noise);
     }
     if (!is_request) {
+      note_time(0);
       if (name == "diagnostics") publish_diagnostics(message);
       if (method == "exit" && name != "ignore") return 0;
       if (name == "stop-reading") {
@@ -228,6 +253,7 @@ int main(int argc, char** argv) {
                 {"result", "ignored"}});
     } else if (name == "result") {
       send(reply_to(message, json::parse(argument)));
+      note_time(now_ns());
     } else if (name == "null") {
       send(reply_to(message, nullptr));
     } else if (name == "bare") {
