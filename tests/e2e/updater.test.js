@@ -43,6 +43,13 @@ describe('updater', () => {
   });
 
   it('finds, downloads and installs the newer release, and restarts into it', async () => {
+    // The page checks for an update by itself when it starts, and only the last check's update
+    // can be installed: the test's own check must come after the page's has been answered.
+    const releaseChecks = async () => (await readFile(path.join(work, 'requests.log'), 'utf8').catch(() => ''))
+      .split('\n')
+      .filter((line) => line.includes('"/api/releases/latest"')).length;
+    await waitFor(async () => (await releaseChecks()) >= 1 || undefined, { what: 'the page\'s own update check', timeoutMs: 15000 });
+    await new Promise((resolve) => setTimeout(resolve, 1000));
     const found = await callCommand(driver, 'plugin:updater|check', {});
     assert.equal(found.ok, true, found.error);
     const { id, ...update } = found.value;
