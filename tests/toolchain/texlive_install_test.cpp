@@ -71,6 +71,8 @@ struct InstallerBehaviour {
   int exit_code = 0;
   bool create_pdflatex = true;
   bool wait_for_kill = false;
+  // A child of the installer, still holding its output, writes a line after the installer ended.
+  bool late_line = false;
 };
 
 class TexLiveInstallTest : public ::testing::Test {
@@ -187,6 +189,9 @@ class TexLiveInstallTest : public ::testing::Test {
                 "close($out);\n";
     }
     if (behaviour.wait_for_kill) script += "print \"pid $$\\n\"; sleep 60;\n";
+    if (behaviour.late_line) {
+      script += "if (fork() == 0) { select(undef, undef, undef, 0.3); print \"late line\\n\"; exit 0; }\n";
+    }
     script += "print \"installer done\\n\";\n"
               "exit " + std::to_string(behaviour.exit_code) + ";\n";
     return script;
@@ -222,7 +227,7 @@ class TexLiveInstallTest : public ::testing::Test {
     auto started = install_texlive(channel, app.states.install, app.handle);
     EXPECT_TRUE(started) << started.error();
     auto recording = app.channels.channel(channel_id);
-    // The installer's last lines can arrive after the final message.
+    // Lines of a process the installer left behind can still come after the final message.
     EXPECT_TRUE(wait_until([&] {
       const auto messages = recording->messages();
       const auto has = [&](const std::string& message) {
@@ -343,6 +348,23 @@ TEST_F(TexLiveInstallTest, InstallerOutcomeDecidesFinished) {
                                                std::string(c.success ? "true" : "false") +
                                                R"(,"texlive_path":)" + path + "}"});
     EXPECT_TRUE(wait_until([&] { return temp_folder_empty(); }));
+  }
+}
+
+// The page stops listening once the run has ended: every line the installer's
+// output carries when it ends must come before the final message, including a
+// line written by a process it left behind (within the run's time limit).
+TEST_F(TexLiveInstallTest, TheInstallersLastLinesComeBeforeTheFinalMessage) {
+  publish_installer({.exit_code = 1, .create_pdflatex = false, .late_line = true});
+  testing::TestApp app(environment());
+  const auto messages = install(app);
+  const auto final_at = std::ranges::find_if(messages, [](const std::string& m) { return is_final(m); });
+  ASSERT_NE(final_at, messages.end());
+  for (const auto& line : {progress("installer done"), progress("late line")}) {
+    SCOPED_TRACE(line);
+    const auto at = std::ranges::find(messages, line);
+    ASSERT_NE(at, messages.end());
+    EXPECT_LT(at, final_at);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -102,14 +103,24 @@ platform::ProcessSpec installer_spec(const std::string& perl, const std::string&
   return spec;
 }
 
-// Each line as Progress, the moment it is read; nobody waits for the reader,
-// so late lines can follow the final message.
-void start_reader(TaskPool& tasks, platform::UniqueFd stream, std::shared_ptr<Channel> channel) {
-  tasks.spawn([stream = std::move(stream), channel = std::move(channel)] {
+// How long the run waits, once the installer has ended, for its output to be
+// read to the end. A process the installer left behind can hold the pipes
+// open; its later lines still come, after the final message.
+constexpr auto kOutputDrainLimit = std::chrono::seconds(5);
+
+// Each line as Progress, the moment it is read. The returned future is ready
+// once the stream has been read to its end.
+std::future<void> start_reader(TaskPool& tasks, platform::UniqueFd stream,
+                               std::shared_ptr<Channel> channel) {
+  auto read_to_end = std::make_shared<std::promise<void>>();
+  auto ended = read_to_end->get_future();
+  tasks.spawn([stream = std::move(stream), channel = std::move(channel), read_to_end] {
     platform::read_lines(stream, [&](std::string line) {
       send_install_event(*channel, InstallProgress{std::move(line)});
     });
+    read_to_end->set_value();
   });
+  return ended;
 }
 
 // Steps up to the installer's end; the final message is the result.
@@ -152,12 +163,17 @@ InstallEvent install(const InstallRun& run) {
   if (!started) return InstallError{"Failed to start installer: " + started.error()};
   if (!*started) return superseded();
   auto process = std::move((*started)->process);
-  start_reader(*run.tasks, std::move((*started)->stdout_pipe), run.channel);
-  start_reader(*run.tasks, std::move((*started)->stderr_pipe), run.channel);
+  auto stdout_read = start_reader(*run.tasks, std::move((*started)->stdout_pipe), run.channel);
+  auto stderr_read = start_reader(*run.tasks, std::move((*started)->stderr_pipe), run.channel);
 
   // The slot's lock is free while we wait on our own reference, so a stop can
   // take and kill the installer meanwhile.
   const auto status = process->wait();
+  // The installer's last lines, often the reason it failed, go before the
+  // final message: the page stops listening once the run has ended.
+  const auto drained_by = std::chrono::steady_clock::now() + kOutputDrainLimit;
+  stdout_read.wait_until(drained_by);
+  stderr_read.wait_until(drained_by);
   const bool still_ours = run.state->installer_process.take_back(*process);
   if (!status) {
     (void)process->kill();
