@@ -3,6 +3,7 @@
 // page filling most of the view is ready, and pdf.js documents are destroyed once nothing shows them.
 import type { PDFDocumentProxy, PDFPageProxy, RenderTask } from "pdfjs-dist";
 import type { ForwardSearchResult } from "../../api/types";
+import { afterNextPaint } from "../../lib/afterNextPaint";
 import { HIGHLIGHT_FADE_MS, HIGHLIGHT_SHOWN_MS, highlightBox } from "./highlightBox";
 import { loadPdfjs } from "./loadPdfjs";
 import { clickToPagePoint, pageNumberOf, type PageSize } from "./pagePoint";
@@ -594,7 +595,7 @@ function releaseCanvas(canvas: HTMLCanvasElement): void {
 
 /** Resolves once the next frame has been painted. */
 function nextPaint(): Promise<void> {
-  return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+  return new Promise((resolve) => afterNextPaint(resolve));
 }
 
 function isCancelled(error: unknown): boolean {
