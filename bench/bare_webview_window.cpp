@@ -4,7 +4,7 @@
 // own, so both pay the same loading path, and it writes the same start-up
 // trace lines (LUMENO_STARTUP_TRACE=1), from the same code.
 //
-//   bare_webview_window [--hardware-acceleration=default|never|always|on-demand] [--scroll-test]
+//   bare_webview_window [--hardware-acceleration=default|as-lumeno|never|always|on-demand] [--scroll-test]
 //
 // --scroll-test loads a tall page instead, scrolls it from a
 // requestAnimationFrame loop for two seconds once loaded, prints what was
@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/graphics_rendering.h"
 #include "shell/startup_trace.h"
 
 namespace {
@@ -102,6 +103,7 @@ return await new Promise(resolve => {
 
 struct Options {
   std::optional<WebKitHardwareAccelerationPolicy> policy;  // none: WebKit's default
+  bool policy_as_lumeno = false;  // the policy Lumeno chooses for this machine
   bool scroll_test = false;
 };
 
@@ -123,7 +125,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       options.scroll_test = true;
     } else if (argument.starts_with(kPolicyFlag)) {
       const std::string_view value = argument.substr(kPolicyFlag.size());
-      if (value == "default") options.policy.reset();
+      options.policy_as_lumeno = value == "as-lumeno";
+      if (value == "default" || value == "as-lumeno") options.policy.reset();
       else if (value == "never") options.policy = WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
       else if (value == "always") options.policy = WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
       else if (value == "on-demand") options.policy = WEBKIT_HARDWARE_ACCELERATION_POLICY_ON_DEMAND;
@@ -232,7 +235,7 @@ int main(int argc, char** argv) {
   const auto options = parse_options(argc, argv);
   if (!options) {
     std::fprintf(stderr,
-                 "usage: %s [--hardware-acceleration=default|never|always|on-demand] [--scroll-test]\n",
+                 "usage: %s [--hardware-acceleration=default|as-lumeno|never|always|on-demand] [--scroll-test]\n",
                  argv[0]);
     return 2;
   }
@@ -250,10 +253,15 @@ int main(int argc, char** argv) {
 
   auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
   WebKitSettings* settings = webkit_web_view_get_settings(view);
-  if (options->policy) webkit_settings_set_hardware_acceleration_policy(settings, *options->policy);
+  std::optional<WebKitHardwareAccelerationPolicy> policy = options->policy;
+  if (options->policy_as_lumeno && lumeno::platform::draw_without_compositing(lumeno::platform::Environment::current(),
+                                                                             lumeno::platform::find_graphics_devices())) {
+    policy = WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER;
+  }
+  if (policy) webkit_settings_set_hardware_acceleration_policy(settings, *policy);
   std::fprintf(stderr, "[bare] hardware acceleration policy: %s%s\n",
                policy_name(webkit_settings_get_hardware_acceleration_policy(settings)),
-               options->policy ? "" : " (WebKit's default)");
+               policy ? "" : " (WebKit's default)");
 
   ScrollTest test{view};
   if (lumeno::shell::startup_trace_enabled()) {

@@ -7,16 +7,17 @@ Builds nothing: give it the two executables of a Release build (targets `lumeno`
 `bare_webview_window`). It starts itself again under Xvfb and a private session bus, then,
 in one session and interleaved round by round, starts:
 
-  bare    the bare window with WebKit's default hardware-acceleration policy
-  lumeno  Lumeno (which sets no policy, so it gets the same default)
-  never   the bare window with the policy NEVER
+  bare     the bare window with the hardware-acceleration policy Lumeno chooses for this
+           machine (NEVER where OpenGL is only drawn in software, else WebKit's default)
+  lumeno   Lumeno
+  default  the bare window with WebKit's default policy
 
 each with a fresh HOME and no XDG_* variables. Both programs write "[startup] window mapped
 after N ms" and "[startup] start page loaded after N ms" (LUMENO_STARTUP_TRACE=1), counted
 from the kernel's start time of the process. After the load the program idles a few seconds,
 then the proportional set size (PSS) of its whole process tree is summed. Lumeno's page also notes on
 its console (written to standard error while tracing) when its sign-in screen has been painted. Afterwards the bare
-window scrolls a tall page for two seconds under both policies (--scroll-test).
+window scrolls a tall page for two seconds under both (--scroll-test).
 """
 
 import argparse
@@ -304,7 +305,7 @@ def report(starts, scrolls, labels, runs, idle_seconds):
     def ratio(field, top="lumeno", bottom="bare"):
         return statistics.median(r[field] for r in starts[top]) / statistics.median(r[field] for r in starts[bottom])
 
-    print("\nLumeno against the bare window (same default policy), ratio of medians:")
+    print("\nLumeno against the bare window (same policy), ratio of medians:")
     fields = (("mapped", "window mapped"), ("loaded", "start page loaded"), ("pss", "PSS"),
               ("private", "private memory"))
     for field, name in fields:
@@ -315,9 +316,9 @@ def report(starts, scrolls, labels, runs, idle_seconds):
     print(f"  sign-in screen painted: {painted:.0f} ms (median [min–max] "
           f"{spread([r['painted'] for r in starts['lumeno']])}), {painted_ratio:.3f}x the bare window's load "
           f"(goal <= {GOAL_RATIO}x: {verdict(painted_ratio)})")
-    print("Bare window, policy NEVER against the default:")
+    print("Bare window, the policy Lumeno chooses against WebKit's default:")
     for field, name in fields:
-        print(f"  {name:<20}{ratio(field, 'never', 'bare'):.3f}x")
+        print(f"  {name:<20}{ratio(field, 'bare', 'default'):.3f}x")
 
     if scrolls:
         print("\nScrolling a tall page for 2 s with requestAnimationFrame (bare window), median [min–max]:")
@@ -363,19 +364,22 @@ def main():
     except (OSError, ValueError):
         pass
 
-    variants = {"bare": [bare], "lumeno": [lumeno], "never": [bare, "--hardware-acceleration=never"]}
-    default_policy = "?"
-    warm = Start([bare])
-    try:
-        default_policy = warm.wait_for(
-            lambda line: line.split(": ", 1)[1].split()[0] if line.startswith("[bare] hardware") else None, 30)
-        warm.wait_for(lambda line: True if "start page loaded" in line else None, 30)
-    finally:
-        warm.stop()
-    labels = {"bare": f"bare window (default: {default_policy})", "lumeno": "Lumeno",
-              "never": "bare window (NEVER)"}
+    variants = {"bare": [bare, "--hardware-acceleration=as-lumeno"], "lumeno": [lumeno],
+                "default": [bare, "--hardware-acceleration=default"]}
+    policies = {}
+    for key in ("bare", "default"):
+        warm = Start(variants[key])
+        try:
+            policies[key] = warm.wait_for(
+                lambda line: line.split(": ", 1)[1].split()[0] if line.startswith("[bare] hardware") else None, 30)
+            warm.wait_for(lambda line: True if "start page loaded" in line else None, 30)
+        finally:
+            warm.stop()
+    labels = {"bare": f"bare window ({policies['bare']}, as Lumeno)", "lumeno": "Lumeno",
+              "default": f"bare window (default: {policies['default']})"}
     print(f"WebKitGTK {subprocess.run(['pkg-config', '--modversion', 'webkit2gtk-4.1'], capture_output=True, text=True).stdout.strip()}, "
-          f"Xvfb {SCREEN}, {os.cpu_count()} CPUs; default hardware-acceleration policy: {default_policy}")
+          f"Xvfb {SCREEN}, {os.cpu_count()} CPUs; hardware-acceleration policy Lumeno chooses here: "
+          f"{policies['bare']} (WebKit's default: {policies['default']})")
 
     # One discarded start of each: the first start in a session activates the
     # accessibility bus and fills the page cache.
@@ -397,7 +401,7 @@ def main():
     scrolls = {}
     if arguments.scroll_runs > 0:
         display_server = display_server_pid()
-        scrolls = {"bare": [], "never": []}
+        scrolls = {"bare": [], "default": []}
         for _ in range(arguments.scroll_runs):
             for key in scrolls:
                 result = measure_scroll(variants[key], display_server)

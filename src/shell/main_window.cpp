@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "context/link_opening.h"
+#include "platform/graphics_rendering.h"
 #include "shell/app_origin.h"
 #include "shell/startup_trace.h"
 
@@ -75,6 +76,9 @@ MainWindow::MainWindow(GtkApplication* application, const context::WindowConfig&
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  if (platform::draw_without_compositing(platform::Environment::current(), platform::find_graphics_devices())) {
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
   // Test runs read the page's console (CSP reports among it) on standard
   // error; so does the start-up benchmark (the page notes its first paint).
   webkit_settings_set_enable_write_console_messages_to_stdout(settings,
