@@ -143,13 +143,14 @@ export class PdfPageView {
   }
 
   /**
-   * Loads the renderer and starts its worker ahead of the first document, so the first compile's
-   * pages wait for neither. A failure is left for the first document to report.
+   * Loads the renderer, starts its worker and draws a built-in page with it ahead of the first
+   * document, so the first compile's pages wait for none of it. A failure is left for the first
+   * document to report.
    */
   warmUp(): void {
     loadPdfjs().then(
-      ({ pdfWorker }) => {
-        if (!this.destroyed) pdfWorker();
+      ({ pdfWorker, warmUpRenderer }) => {
+        if (!this.destroyed) warmUpRenderer(pdfWorker()).catch(() => {});
       },
       () => {},
     );

@@ -1,6 +1,6 @@
-// The only static importer of the PDF renderer (with the opener beside it): its worker is an
-// asset of our own origin (the page's policy admits workers from 'self' only), set once before
-// the first document opens.
+// The only static importer of the PDF renderer (with the opener and the warm-up beside it): its
+// worker is an asset of our own origin (the page's policy admits workers from 'self' only), set
+// once before the first document opens.
 import * as pdfjs from "pdfjs-dist";
 import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
 
@@ -8,6 +8,7 @@ pdfjs.GlobalWorkerOptions.workerSrc = workerUrl;
 
 export { pdfjs };
 export { openPdfByParts } from "./pdfByParts";
+export { warmUpRenderer } from "./warmUpRenderer";
 
 let sharedWorker: pdfjs.PDFWorker | null = null;
 
