@@ -29,7 +29,9 @@ export function MessageList({ messages, busy, error, approvals }: MessageListPro
 
   return (
     <div ref={scroller} className="h-full overflow-y-auto">
-      <div className="flex min-w-0 flex-col gap-4 p-4">
+      {/* A layer of its own: following the growing answer then moves the
+          layer instead of painting the whole view again in every frame. */}
+      <div className="flex min-w-0 flex-col gap-4 p-4 will-change-transform">
         {messages.map((message) => {
           if (message.role === "user") return <UserMessage key={message.id} message={message} />;
           if (message.role === "assistant") {
