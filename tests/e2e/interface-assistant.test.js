@@ -118,6 +118,33 @@ describe('the writing assistant', () => {
     await gone(driver, byText('Thinking\u2026'));
   });
 
+  it('keeps the newest line of a long answer in view while it streams, and leaves a finished one where it is scrolled', async () => {
+    await newChat(null);
+    await service.setAgentTurns([
+      { chunks: [{ type: 'start' }, { type: 'start-step' }, { long_text: { tokens: 1500, delay_ms: 2 } }, { type: 'finish-step' }, { type: 'finish' }] },
+    ]);
+    await ask('Write at length');
+    await visible(driver, By.css('.sd-agent-text'), 'the answer', 15000);
+    // Looked at once a frame's layout is done and before it is painted: the
+    // list must show its bottom in every frame in which the answer grew.
+    await driver.executeScript(`
+      const list = document.querySelector('.sd-agent-text').closest('.overflow-y-auto');
+      const frames = (window.__followed = []);
+      new ResizeObserver(() => frames.push(list.scrollHeight - list.clientHeight - list.scrollTop)).observe(list.firstElementChild);
+    `);
+    await idle();
+    const hiddenBelow = await driver.executeScript('return window.__followed');
+    assert.ok(hiddenBelow.length > 5, `the answer grew in only ${hiddenBelow.length} frames while looked at`);
+    assert.deepEqual(hiddenBelow.filter((pixels) => pixels > 1), [], 'pixels left below the view in frames of the stream');
+
+    const top = await driver.executeScript(`
+      const list = document.querySelector('.sd-agent-text').closest('.overflow-y-auto');
+      list.scrollTop = 0;
+      return new Promise((resolve) => setTimeout(() => requestAnimationFrame(() => resolve(list.scrollTop)), 300));
+    `);
+    assert.equal(top, 0, 'the finished answer scrolled back to its bottom');
+  });
+
   it('runs readFile, listFiles and compileProject once each without asking', async () => {
     await newChat('client-tools');
     await ask('Check my project');

@@ -14,14 +14,24 @@ interface MessageListProps {
 /** The conversation, kept scrolled to its newest line as the reply streams in. */
 export function MessageList({ messages, busy, error, approvals }: MessageListProps) {
   const scroller = useRef<HTMLDivElement>(null);
+  // Set in the next frame, before its layout, rather than right after the
+  // drawing: reading the height there forced a layout of the whole scroller
+  // within the drawing's task, and the frame that followed at once did its own
+  // work on top. Changes that come before that frame are followed once.
   useEffect(() => {
     const element = scroller.current;
-    if (element) element.scrollTop = element.scrollHeight;
+    if (!element) return;
+    const frame = requestAnimationFrame(() => {
+      element.scrollTop = element.scrollHeight;
+    });
+    return () => cancelAnimationFrame(frame);
   }, [messages, error]);
 
   return (
     <div ref={scroller} className="h-full overflow-y-auto">
-      <div className="flex min-w-0 flex-col gap-4 p-4">
+      {/* A layer of its own: following the growing answer then moves the
+          layer instead of painting the whole view again in every frame. */}
+      <div className="flex min-w-0 flex-col gap-4 p-4 will-change-transform">
         {messages.map((message) => {
           if (message.role === "user") return <UserMessage key={message.id} message={message} />;
           if (message.role === "assistant") {
