@@ -1,4 +1,4 @@
-import { useEffect, useMemo } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { loadMarkdownRenderer } from "./AssistantMessage";
 import { AgentEmptyState } from "./AgentEmptyState";
 import { BusyLine } from "./BusyLine";
@@ -6,6 +6,7 @@ import { InputRow } from "./InputRow";
 import { MessageList } from "./MessageList";
 import { ModelPicker } from "./ModelPicker";
 import { PanelHeader } from "./PanelHeader";
+import { RendererWarmUp } from "./RendererWarmUp";
 import { isBusy, type AgentPanelProps } from "./panelTypes";
 import { statusLineText } from "./toolParts";
 
@@ -16,12 +17,20 @@ export function AgentPanel(props: AgentPanelProps) {
   const send = (text: string) => sendMessage({ text });
   const { approvalsInFlight, onApprove, onDeny } = props;
   const approvals = useMemo(() => ({ approvalsInFlight, onApprove, onDeny }), [approvalsInFlight, onApprove, onDeny]);
+  const [rendererLoaded, setRendererLoaded] = useState(false);
   useEffect(() => {
-    loadMarkdownRenderer().catch((error: unknown) => console.error("Failed to load the markdown renderer:", error));
+    let open = true;
+    loadMarkdownRenderer()
+      .then(() => open && setRendererLoaded(true))
+      .catch((error: unknown) => console.error("Failed to load the markdown renderer:", error));
+    return () => {
+      open = false;
+    };
   }, []);
 
   return (
     <div className="flex h-full min-w-0 flex-col bg-panel">
+      {rendererLoaded && <RendererWarmUp />}
       <PanelHeader canStartNewChat={!busy && messages.length > 0} onNewChat={clearChat} onClose={onClose} />
       <div className="min-h-0 flex-1">
         {messages.length > 0 ? (

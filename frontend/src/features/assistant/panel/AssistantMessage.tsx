@@ -9,7 +9,7 @@ import { ToolPart, type ApprovalHandlers } from "./ToolPart";
 export const loadMarkdownRenderer = () => import("./AgentMarkdown");
 const AgentMarkdown = lazy(loadMarkdownRenderer);
 
-function MarkdownText({ text, busy }: { text: string; busy: boolean }) {
+export function MarkdownText({ text, busy }: { text: string; busy: boolean }) {
   return (
     <Suspense fallback={<p className="text-[13px] leading-[1.6] whitespace-pre-wrap">{text}</p>}>
       <AgentMarkdown text={text} busy={busy} />
