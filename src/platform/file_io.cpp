@@ -38,15 +38,29 @@ std::expected<std::string, int> read_to_end(int fd) {
   return read_at_most(fd, std::numeric_limits<std::size_t>::max());
 }
 
-std::expected<FileVersion, int> file_version(int fd) {
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) return std::unexpected(errno);
+namespace {
+
+FileVersion version_of(const struct stat& status) {
   // The change time moves with every write, even one that sets the
   // modification time back.
   const std::int64_t changed_ns =
       static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
   return FileVersion{static_cast<std::uint64_t>(status.st_ino),
                      static_cast<std::uint64_t>(status.st_size), changed_ns};
+}
+
+}  // namespace
+
+std::expected<FileVersion, int> file_version(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) return std::unexpected(errno);
+  return version_of(status);
+}
+
+std::expected<FileVersion, int> file_version_at(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::unexpected(errno);
+  return version_of(status);
 }
 
 std::expected<std::string, int> read_part(int fd, std::uint64_t offset, std::size_t length) {

@@ -23,10 +23,15 @@ struct FileVersion {
   std::uint64_t inode = 0;
   std::uint64_t size = 0;
   std::int64_t changed_ns = 0;
+
+  bool operator==(const FileVersion&) const = default;
 };
 
 // The version of the open file. The error is an errno value.
 std::expected<FileVersion, int> file_version(int fd);
+
+// The version of the file at `path`, links followed. The error is an errno value.
+std::expected<FileVersion, int> file_version_at(const std::string& path);
 
 // Up to `length` bytes from `offset` on, fewer only where the file ends. The
 // error is an errno value.

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,31 @@ TEST(TexLiveDetectionFirst, AcceptsTheFirstTexLiveFolderAndProbesNothingAfterIt)
   EXPECT_FALSE(was_probed(miktex_named)) << "a MiKTeX folder is passed over without a run";
   EXPECT_TRUE(was_probed(miktex_version));
   EXPECT_FALSE(was_probed(later));
+}
+
+TEST(TexLiveDetectionFirst, RemembersAVersionUntilTheProgramFileChanges) {
+  Scratch scratch;
+  const std::string bin = fake_texlive_bin(scratch, "texlive/bin", "pdfTeX (TeX Live 2024)\\n");
+  const auto runs = [&bin] {
+    std::ifstream probed(bin + "/probed");
+    return std::count(std::istreambuf_iterator<char>(probed), std::istreambuf_iterator<char>(), '\n');
+  };
+  texlive::RememberedVersions versions;
+  const auto probe = [&versions](const std::string& program) { return versions.pdflatex_version(program); };
+
+  EXPECT_EQ(first_texlive_installation({bin}, probe).version, "pdfTeX (TeX Live 2024)");
+  EXPECT_EQ(first_texlive_installation({bin}, probe).version, "pdfTeX (TeX Live 2024)");
+  EXPECT_EQ(runs(), 1) << "the same program file is probed once";
+
+  // A new installation writes a new program: probed again, and its answer is the one given.
+  scratch.script("texlive/bin/pdflatex", "echo run >> '" + bin + "/probed'\nprintf 'pdfTeX (TeX Live 2025)\\n'");
+  EXPECT_EQ(first_texlive_installation({bin}, probe).version, "pdfTeX (TeX Live 2025)");
+  EXPECT_EQ(runs(), 2);
+
+  // A program that says it is MiKTeX is still passed over when its answer is remembered.
+  const std::string miktex = fake_texlive_bin(scratch, "other/bin", "MiKTeX-pdfTeX 4.14\\n");
+  EXPECT_FALSE(first_texlive_installation({miktex}, probe).found);
+  EXPECT_FALSE(first_texlive_installation({miktex}, probe).found);
 }
 
 TEST(TexLiveDetectionFirst, AcceptsAFolderWhosePdflatexGivesNoUsableVersion) {

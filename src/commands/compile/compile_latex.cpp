@@ -47,7 +47,7 @@ std::expected<void, std::string> compile_latex(const std::string& project_root,
   if (texlive_path) {
     bin_folder = *texlive_path;
   } else {
-    auto found = find_texlive(app.environment());
+    auto found = find_texlive(app.environment(), *state.texlive_versions);
     if (!found.path) {
       return std::unexpected(
           "No TeX Live installation found. Install TeX Live from the status bar.");

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "commands/texlive/texlive_probe.h"
+
 #include "lib/process_slot.h"
 #include "lib/run_generation.h"
 
@@ -16,6 +18,9 @@ struct CompileState {
   std::shared_ptr<ProcessSlot> engine_process = std::make_shared<ProcessSlot>();
   std::shared_ptr<RunGeneration> generation =
       std::make_shared<RunGeneration>();
+  // A build without a chosen TeX Live folder looks for one every time.
+  std::shared_ptr<texlive::RememberedVersions> texlive_versions =
+      std::make_shared<texlive::RememberedVersions>();
 
   // When the program ends: stops the running build.
   void stop_for_exit(TaskPool& tasks);

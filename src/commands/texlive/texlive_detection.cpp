@@ -46,8 +46,9 @@ bool may_hold_texlive(const std::string& candidate) {
 }
 
 // The probe's verdict: nothing when the version line says MiKTeX.
-std::optional<TexLiveInfo> probe_installation(const std::string& candidate) {
-  auto version = pdflatex_version(pdflatex_in(candidate));
+std::optional<TexLiveInfo> probe_installation(const std::string& candidate, const texlive::VersionProbe& probe = {}) {
+  const std::string program = pdflatex_in(candidate);
+  auto version = probe ? probe(program) : pdflatex_version(program);
   if (version && mentions_miktex(*version)) return std::nullopt;
   return TexLiveInfo{
       .found = true, .path = candidate, .engines = list_engines(candidate), .version = version};
@@ -62,10 +63,11 @@ void to_json(RecordJson& json, const TexLiveInfo& info) {
                     {"version", info.version}};
 }
 
-TexLiveInfo texlive::first_texlive_installation(const std::vector<std::string>& candidates) {
+TexLiveInfo texlive::first_texlive_installation(const std::vector<std::string>& candidates,
+                                                const VersionProbe& probe) {
   for (const auto& candidate : candidates) {
     if (!may_hold_texlive(candidate)) continue;
-    if (auto info = probe_installation(candidate)) return std::move(*info);
+    if (auto info = probe_installation(candidate, probe)) return std::move(*info);
   }
   return TexLiveInfo{};
 }
@@ -86,6 +88,11 @@ std::vector<TexLiveInfo> texlive::all_texlive_installations(
 
 TexLiveInfo find_texlive(const platform::Environment& environment) {
   return texlive::first_texlive_installation(texlive_candidates(environment));
+}
+
+TexLiveInfo find_texlive(const platform::Environment& environment, texlive::RememberedVersions& versions) {
+  return texlive::first_texlive_installation(
+      texlive_candidates(environment), [&versions](const std::string& program) { return versions.pdflatex_version(program); });
 }
 
 std::vector<TexLiveInfo> find_all_texlive(const platform::Environment& environment) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ void to_json(RecordJson& json, const TexLiveInfo& info);
 // and PATH from `environment`.
 TexLiveInfo find_texlive(const platform::Environment& environment);
 
+namespace texlive {
+class RememberedVersions;
+}
+
+// find_texlive with the version probes taken from `versions` where the
+// program file has not changed since it was last probed.
+TexLiveInfo find_texlive(const platform::Environment& environment, texlive::RememberedVersions& versions);
+
 // Every acceptable installation in the search order, each folder once (two
 // spellings of one folder count as one, in the form met first). Blocking like
 // find_texlive, and probes every distinct folder that holds pdflatex.
@@ -38,7 +47,9 @@ namespace lumeno::texlive {
 // real one): relative and empty candidates, MiKTeX folders and folders without
 // a pdflatex program are passed over, and so is a folder whose pdflatex says it
 // is MiKTeX.
-TexLiveInfo first_texlive_installation(const std::vector<std::string>& candidates);
+// `probe` reads a pdflatex program's version line (pdflatex_version when empty).
+using VersionProbe = std::function<std::optional<std::string>(const std::string& program)>;
+TexLiveInfo first_texlive_installation(const std::vector<std::string>& candidates, const VersionProbe& probe = {});
 std::vector<TexLiveInfo> all_texlive_installations(const std::vector<std::string>& candidates);
 
 }  // namespace lumeno::texlive

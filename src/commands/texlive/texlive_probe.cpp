@@ -34,6 +34,21 @@ std::optional<std::string> pdflatex_version(const std::string& program) {
   return line;
 }
 
+std::optional<std::string> RememberedVersions::pdflatex_version(const std::string& program) {
+  const auto file = platform::file_version_at(program);
+  if (!file) return texlive::pdflatex_version(program);
+  {
+    const std::lock_guard lock(mutex_);
+    const auto found = probes_.find(program);
+    if (found != probes_.end() && found->second.file == *file) return found->second.version;
+  }
+  // Probed outside the lock: two builds at once may both probe, never wait on each other.
+  auto version = texlive::pdflatex_version(program);
+  const std::lock_guard lock(mutex_);
+  probes_.insert_or_assign(program, Probe{*file, version});
+  return version;
+}
+
 std::vector<std::string> list_engines(const std::string& bin_folder) {
   std::vector<std::string> engines;
   for (const auto engine : kEngines) {

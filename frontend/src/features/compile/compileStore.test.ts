@@ -195,6 +195,30 @@ describe("the build folder", () => {
     expect(next).toBe(true);
   });
 
+  it("a free folder is taken at once: the compile's call goes out before anything else runs", () => {
+    const store = createCompileStore(recordingToasts().toasts);
+    backEnd.compileLatex.mockResolvedValue(null);
+    void store.getState().compile("/p", "main.tex");
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+  });
+
+  it("a run taken at once still holds the folder until its end, and gives it back once", async () => {
+    const store = createCompileStore(recordingToasts().toasts);
+    backEnd.compileLatex.mockResolvedValue(null);
+    await store.getState().compile("/p", "main.tex");
+    let next = false;
+    void store.getState().acquireBuildFolder().then(() => (next = true));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(next).toBe(false);
+    backEnd.channels[0].onmessage({ type: "Finished", success: true, pdf_path: null });
+    backEnd.channels[0].onmessage({ type: "Error", message: "late" });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(next).toBe(true);
+    // Given back once: a second toolbar run finds the folder held by the waiter above.
+    void store.getState().compile("/p", "main.tex");
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+  });
+
   it("a refused start gives the folder back", async () => {
     const store = createCompileStore(recordingToasts().toasts);
     backEnd.compileLatex.mockRejectedValueOnce("No TeX Live");

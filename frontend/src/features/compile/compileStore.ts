@@ -53,14 +53,34 @@ export function createCompileStore(
   let pendingLogs: LogEntry[] = [];
   let logFlushTimer: ReturnType<typeof setTimeout> | undefined;
   let buildFolderQueue: Promise<void> = Promise.resolve();
+  // Runs that hold the build folder or wait for it.
+  let buildFolderClaims = 0;
 
-  const acquireBuildFolder = (): Promise<() => void> => {
-    let release!: () => void;
-    const freed = new Promise<void>((resolve) => (release = resolve));
+  const claimBuildFolder = () => {
+    let free!: () => void;
+    const freed = new Promise<void>((resolve) => (free = resolve));
     const turn = buildFolderQueue;
     buildFolderQueue = turn.then(() => freed);
+    buildFolderClaims += 1;
+    let released = false;
+    const release = () => {
+      if (released) return;
+      released = true;
+      buildFolderClaims -= 1;
+      free();
+    };
+    return { turn, release };
+  };
+
+  const acquireBuildFolder = (): Promise<() => void> => {
+    const { turn, release } = claimBuildFolder();
     return turn.then(() => release);
   };
+
+  // A folder nobody holds or waits for is taken at once, so the compile's call
+  // goes out before the page redraws for the run rather than after it.
+  const takeFreeBuildFolder = (): (() => void) | null =>
+    buildFolderClaims === 0 ? claimBuildFolder().release : null;
 
   return createStore<CompileState>()((set, get) => {
     const flushLogs = () => {
@@ -158,7 +178,7 @@ export function createCompileStore(
         if (get().isCompiling) return;
         dropPendingLogs();
         set({ isCompiling: true, logs: [], pdfPath: null });
-        const release = await acquireBuildFolder();
+        const release = takeFreeBuildFolder() ?? (await acquireBuildFolder());
         const onEvent = new Channel<CompileEvent>((event) => {
           handle(event);
           if (event.type === "Finished" || event.type === "Error") {
