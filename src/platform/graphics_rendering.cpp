@@ -1,22 +1,17 @@
 #include "platform/graphics_rendering.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
+
+#include "platform/unicode_lowercase.h"
 
 namespace lumeno::platform {
 namespace {
 
-std::string lowercase(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // Mesa reads its boolean variables this way: "1", "y", "yes", "true" in any case.
 bool mesa_true(const std::optional<std::string>& value) {
   if (!value) return false;
-  const std::string text = lowercase(*value);
+  const std::string text = lowercase_utf8(*value);
   return text == "1" || text == "y" || text == "yes" || text == "true";
 }
 
@@ -42,7 +37,7 @@ GraphicsDevices find_graphics_devices(const std::filesystem::path& dev_dir) {
 bool draw_without_compositing(const Environment& environment, const GraphicsDevices& devices) {
   if (webkit_set(environment.get("WEBKIT_FORCE_COMPOSITING_MODE"))) return false;
   if (mesa_true(environment.get("LIBGL_ALWAYS_SOFTWARE"))) return true;
-  const std::string gallium = lowercase(environment.get("GALLIUM_DRIVER").value_or(""));
+  const std::string gallium = lowercase_utf8(environment.get("GALLIUM_DRIVER").value_or(""));
   if (gallium == "llvmpipe" || gallium == "softpipe") return true;
   return !devices.render_node && !devices.nvidia_device;
 }
