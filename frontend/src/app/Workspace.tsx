@@ -13,18 +13,20 @@ import { createCompileStore, type OutputTab } from "../features/compile";
 import { createPendingEditReports } from "../features/editor";
 import { createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
 import { loadPackageDocs } from "../features/packages";
-import { createFileTreeStore, createOpenFilesStore, EditorTabs, FileExplorer } from "../features/files";
-import { PdfPreview } from "../features/pdf";
+import { createFileTreeStore, createOpenFilesStore, FileExplorer } from "../features/files";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
-import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
+import { chooseMainFile, resolveProjectFile } from "../features/workspace";
 import { afterNextPaint } from "../lib/afterNextPaint";
 import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
 import { useAccount } from "./accountContext";
 import { ActiveFileEditor } from "./ActiveFileEditor";
+import { ActiveFilePdfPreview } from "./ActiveFilePdfPreview";
 import { AgentPane } from "./AgentPane";
 import { createCaretStore } from "./caretStore";
+import { followWindowTitle } from "./followWindowTitle";
+import { OpenFileTabs } from "./OpenFileTabs";
 import { tellServerOfShownFile } from "./tellServerOfShownFile";
 import { WorkspaceOutputPanel } from "./WorkspaceOutputPanel";
 import { WorkspaceStatusBar } from "./WorkspaceStatusBar";
@@ -98,9 +100,9 @@ export function Workspace() {
   // the answers of the reads made at the same time.
   const explorerTree = useDeferredValue(tree);
   // Each value is taken on its own: the texts, the caret and the logs change
-  // all the time and are followed only by the views that show them.
-  const tabs = useStore(stores.openFiles, (state) => state.tabs);
-  const activeTab = useStore(stores.openFiles, (state) => state.activeTab);
+  // all the time and are followed only by the views that show them. So are
+  // the tabs and the active tab: opening a file redraws the tab strip, the
+  // editor and the preview's binding, not the workspace.
   const isCompiling = useStore(stores.compile, (state) => state.isCompiling);
   const engine = useStore(stores.compile, (state) => state.engine);
   const pdfPath = useStore(stores.compile, (state) => state.pdfPath);
@@ -167,9 +169,10 @@ export function Workspace() {
     watchDirectory({ path: projectRoot }).catch((reason: unknown) => console.error("Failed to watch directory:", reason));
   }, [projectRoot]);
 
-  useEffect(() => {
-    setWindowTitle(windowTitle(projectName, activeTab)).catch(() => {});
-  }, [projectName, activeTab]);
+  useEffect(
+    () => followWindowTitle(stores.openFiles, projectName, (title) => setWindowTitle(title).catch(() => {})),
+    [stores, projectName],
+  );
 
   useEffect(() => {
     markScreenPainted("workspace");
@@ -364,12 +367,7 @@ export function Workspace() {
         </Panel>
         <Separator />
         <Panel defaultSize={43} minSize={20} className="flex flex-col bg-panel">
-          <EditorTabs
-            tabs={tabs}
-            activeTab={activeTab}
-            onSelectTab={stores.openFiles.getState().setActiveTab}
-            onCloseTab={closeTab}
-          />
+          <OpenFileTabs openFiles={stores.openFiles} onCloseTab={closeTab} />
           <ActiveFileEditor
             openFiles={stores.openFiles}
             editReports={editReports}
@@ -390,7 +388,7 @@ export function Workspace() {
               onModelChange={settings.selectModel}
             />
           ) : (
-            <PdfPreview pdfPath={pdfPath} texlivePath={settings.texlivePath} activeFile={activeTab} />
+            <ActiveFilePdfPreview openFiles={stores.openFiles} pdfPath={pdfPath} texlivePath={settings.texlivePath} />
           )}
         </Panel>
       </Group>

@@ -32,7 +32,7 @@ describe("telling the server of the shown file", () => {
       opened: [] as string[],
       notifyOpen: (path: string, text: string) => heard.push(`${path}=${text}`),
     }));
-    const stop = tellServerOfShownFile(openFiles, lsp);
+    const stop = tellServerOfShownFile(openFiles, lsp, (run) => run());
     for (const step of steps) {
       if (step[0] === "files") openFiles.setState(step[1]);
       else lsp.setState(step[1]);
@@ -40,5 +40,52 @@ describe("telling the server of the shown file", () => {
     stop();
     openFiles.setState({ activeTab: "/after-stop.tex", fileContents: { "/after-stop.tex": "X" } });
     expect(heard).toEqual(told);
+  });
+});
+
+// The telling waits for its turn (the task after the next paint): what was told before that turn
+// and after it.
+describe("telling the server after the text is drawn", () => {
+  it.each<[string, Files, Step[], string[], string[]]>([
+    ["a text's arrival is told only in the turn after it",
+      { activeTab: "/a.tex", fileContents: {} }, [["files", { fileContents: { "/a.tex": "A" } }]], [], ["/a.tex=A"]],
+    ["the text held when the turn comes is the one told",
+      { activeTab: "/a.tex", fileContents: {} },
+      [["files", { fileContents: { "/a.tex": "A" } }], ["files", { fileContents: { "/a.tex": "AB" } }]], [], ["/a.tex=AB"]],
+    ["every file shown before the turn is told, in the order shown",
+      { activeTab: "/a.tex", fileContents: { "/a.tex": "A", "/b.tex": "B" } },
+      [["files", { activeTab: "/b.tex" }], ["files", { activeTab: "/a.tex" }]], [], ["/b.tex=B", "/a.tex=A"]],
+    ["a file no longer held when the turn comes is not told",
+      { activeTab: "/a.tex", fileContents: { "/a.tex": "A" } },
+      [["files", { activeTab: "/b.tex", fileContents: { "/b.tex": "B" } }]], [], ["/b.tex=B"]],
+  ])("%s", (_name, files, steps, beforeTurn, afterTurn) => {
+    const heard: string[] = [];
+    const turns: (() => void)[] = [];
+    const openFiles = createStore<Files>(() => files);
+    const lsp = createStore(() => ({
+      isReady: false,
+      opened: [] as string[],
+      notifyOpen: (path: string, text: string) => heard.push(`${path}=${text}`),
+    }));
+    const stop = tellServerOfShownFile(openFiles, lsp, (run) => turns.push(run));
+    for (const step of steps) {
+      if (step[0] === "files") openFiles.setState(step[1]);
+      else lsp.setState(step[1]);
+    }
+    expect(heard).toEqual(beforeTurn);
+    for (const turn of turns.splice(0)) turn();
+    expect(heard).toEqual([...beforeTurn, ...afterTurn]);
+    stop();
+  });
+
+  it("tells nothing once stopped, even in a turn asked for before", () => {
+    const heard: string[] = [];
+    const turns: (() => void)[] = [];
+    const openFiles = createStore<Files>(() => ({ activeTab: "/a.tex", fileContents: { "/a.tex": "A" } }));
+    const lsp = createStore(() => ({ isReady: false, notifyOpen: (path: string) => heard.push(path) }));
+    const stop = tellServerOfShownFile(openFiles, lsp, (run) => turns.push(run));
+    stop();
+    for (const turn of turns.splice(0)) turn();
+    expect(heard).toEqual([]);
   });
 });
