@@ -5,8 +5,13 @@
 //   tests/e2e/run.sh build/release/lumeno bench/interface_editing.bench.js
 //
 // Times are taken in the page: from the click or the key's event to the
-// animation frame after the editor's lines changed.
+// animation frame after the editor's lines changed; and, for keys, also as the
+// X server sees them (bench/key_to_pixels.cpp): from the key pressed to the
+// window's pixels changed.
 import { after, before, it } from 'node:test';
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { busConnectionPid, busNameOwner, startApp, waitFor } from '../tests/e2e/support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from '../tests/e2e/support/dev-service.js';
@@ -107,6 +112,18 @@ it('measures', async () => {
   const delivery = await driver.executeScript('return window.__delivery');
   console.log(`key press to its event reaching the page: ${figures(delivery)}`);
   console.log(`the editor's input handling (synchronous): ${figures(await driver.executeScript('return window.__inputDone'))}`);
+
+  // The same keys as the X server sees them: from the key pressed to the window's pixels changed
+  // (the tool is built only where the X test and damage libraries are).
+  const keyToPixels = join(dirname(process.env.LUMENO_BIN), 'key_to_pixels');
+  if (existsSync(keyToPixels)) {
+    const statusBarTop = await driver.executeScript('return window.screenY + window.innerHeight - 40');
+    // Keys far enough apart that each one's drawing is over before the next: closer keys would
+    // take a drawing of the key before for their own.
+    const output = execFileSync(keyToPixels, ['--keys', '40', '--gap-ms', '150', '--ignore-below', String(statusBarTop)], { encoding: 'utf8' });
+    const times = output.split('\n').map(Number).filter((n) => n > 0);
+    console.log(`key press to the window's pixels changed (X server): ${figures(times)}`);
+  }
 
   for (let i = 2; i <= 5; i += 1) {
     await click(driver, By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='chapter${i}.tex']`));

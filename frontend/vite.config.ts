@@ -2,12 +2,18 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { fileURLToPath } from "node:url";
+import { editorLinesInPlacePlugin } from "./vite/editorLinesInPlacePlugin";
 import { packageDocsPlugin } from "./vite/packageDocsPlugin";
 
 // The build is embedded in the executable and served from memory: every asset
 // must be a file of its own (no data: URLs), and nothing may come from the network.
 export default defineConfig({
-  plugins: [react(), tailwindcss(), packageDocsPlugin(fileURLToPath(new URL("./data", import.meta.url)))],
+  plugins: [
+    react(),
+    tailwindcss(),
+    packageDocsPlugin(fileURLToPath(new URL("./data", import.meta.url))),
+    editorLinesInPlacePlugin(),
+  ],
   // Absolute asset paths: the page is also the answer for unknown paths, where
   // relative ones would point into a folder that does not exist.
   base: "/",
@@ -26,6 +32,6 @@ export default defineConfig({
     emptyOutDir: true,
   },
   test: {
-    include: ["src/**/*.test.{ts,tsx}"],
+    include: ["src/**/*.test.{ts,tsx}", "vite/**/*.test.ts"],
   },
 });

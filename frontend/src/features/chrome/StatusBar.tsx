@@ -20,8 +20,10 @@ const separator = <VerticalSeparator className="h-3" />;
 
 export function StatusBar(props: StatusBarProps) {
   const { line, column, engine, projectRoot, logVisible, onToggleLog } = props;
+  // Strict containment: the caret's place changes on every key, and without it the new text's layout
+  // reached the workspace around it, which was then repainted whole.
   return (
-    <footer className="flex h-7 shrink-0 items-center gap-4 border-t border-border bg-sidebar px-3 font-mono text-[11px] text-muted-foreground select-none">
+    <footer className="flex h-7 shrink-0 contain-strict items-center gap-4 border-t border-border bg-sidebar px-3 font-mono text-[11px] text-muted-foreground select-none">
       {line != null && column != null && (
         <>
           <span>

@@ -60,6 +60,18 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
     // the key's change: out of the key's handling, yet painted together with the change (a frame of
     // its own would cost a second paint per key).
     let caretDue = false;
+    // An edit is drawn as soon as the editor has handled its event, not in the next animation
+    // frame: the window then paints it at once, up to a frame sooner. A file's text replaced
+    // whole (opened, reloaded) is drawn in the frame as before.
+    let drawDue = false;
+    const drawEditSoon = () => {
+      if (drawDue) return;
+      drawDue = true;
+      queueMicrotask(() => {
+        drawDue = false;
+        created.render();
+      });
+    };
     const subscriptions = [
       created.onDidChangeCursorPosition(() => {
         if (caretDue) return;
@@ -70,7 +82,8 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
           if (position) latest.current.onCursorChange(position.lineNumber, position.column);
         });
       }),
-      created.onDidChangeModelContent(() => {
+      created.onDidChangeModelContent((event) => {
+        if (!event.isFlush) drawEditSoon();
         const model = created.getModel();
         const path = shownPath.current;
         if (!model || path === null) return;

@@ -33,3 +33,60 @@ declare module "monaco-editor/languages/features/json/tokenization" {
   import type { languages } from "monaco-editor/editor/editor.api";
   export function createTokenizationSupport(supportComments: boolean): languages.TokensProvider;
 }
+
+// The window of text around the caret that the editor keeps in its hidden input box for screen
+// readers (positions are the view's: lines as wrapped).
+declare module "monaco-editor/editor/browser/controller/editContext/screenReaderUtils" {
+  import type { IPosition, IRange, ISelection } from "monaco-editor/editor/editor.api";
+  interface ScreenPosition extends IPosition {}
+  export interface ScreenReaderViewModel {
+    readonly model: { getEOL(): string };
+    getValueInRange(range: unknown, eol: number): string;
+    getValueLengthInRange(range: unknown, eol: number): number;
+    getLineCount(): number;
+    getLineMaxColumn(lineNumber: number): number;
+    modifyPosition(position: ScreenPosition, offset: number): ScreenPosition;
+  }
+  export interface ScreenReaderContentState {
+    value: string;
+    selection: IRange & ISelection & { getDirection(): number };
+    selectionStart: number;
+    selectionEnd: number;
+    startPositionWithinEditor: ScreenPosition;
+    newlineCountBeforeSelection: number;
+  }
+  export class SimplePagedScreenReaderStrategy {
+    fromEditorSelection(
+      model: ScreenReaderViewModel,
+      selection: ScreenReaderContentState["selection"],
+      linesPerPage: number,
+      trimLongText: boolean,
+    ): ScreenReaderContentState;
+  }
+}
+
+declare module "monaco-editor/editor/common/core/range" {
+  import type { IPosition } from "monaco-editor/editor/editor.api";
+  export class Range {
+    constructor(startLineNumber: number, startColumn: number, endLineNumber: number, endColumn: number);
+    readonly startLineNumber: number;
+    readonly startColumn: number;
+    readonly endLineNumber: number;
+    readonly endColumn: number;
+    getStartPosition(): IPosition;
+    getEndPosition(): IPosition;
+  }
+}
+
+declare module "monaco-editor/editor/common/core/selection" {
+  import type { ISelection } from "monaco-editor/editor/editor.api";
+  import type { Range } from "monaco-editor/editor/common/core/range";
+  export class Selection extends Range implements ISelection {
+    constructor(selectionStartLineNumber: number, selectionStartColumn: number, positionLineNumber: number, positionColumn: number);
+    readonly selectionStartLineNumber: number;
+    readonly selectionStartColumn: number;
+    readonly positionLineNumber: number;
+    readonly positionColumn: number;
+    getDirection(): number;
+  }
+}

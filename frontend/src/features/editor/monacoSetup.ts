@@ -33,6 +33,7 @@ import "monaco-editor/editor/contrib/suggest/browser/suggestController";
 import "monaco-editor/languages/definitions/markdown/register";
 import "monaco-editor/languages/definitions/yaml/register";
 import { registerJsonLanguage } from "./jsonLanguage";
+import { installSteppedScreenReaderWindow } from "./steppedScreenReaderWindow";
 
 // The worker comes from our own origin as a file of its own: the page's policy allows no blob:
 // workers. Every label gets the plain editor worker (no language here has a worker of its own).
@@ -41,5 +42,6 @@ self.MonacoEnvironment = {
 };
 
 registerJsonLanguage(monaco);
+installSteppedScreenReaderWindow();
 
 export { monaco };
