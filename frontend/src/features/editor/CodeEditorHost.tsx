@@ -1,6 +1,7 @@
 // One editor instance of the code-editor component, made when the component has loaded and
 // removed with this host. It shows `filePath` with `content` after every change of either.
 import { useEffect, useRef, useState } from "react";
+import { afterNextPaint } from "../../lib/afterNextPaint";
 import { modelText } from "../../lib/modelText";
 import { registerOncePerPage } from "./editorRegistration";
 import { EDITOR_OPTIONS, editorTheme, type ResolvedTheme } from "./editorOptions";
@@ -56,9 +57,9 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
       model: null,
     });
     registerOncePerPage(monaco);
-    // The caret's place is passed on in the next animation frame, the one in which the editor draws
-    // the key's change: out of the key's handling, yet painted together with the change (a frame of
-    // its own would cost a second paint per key).
+    // The caret's place is passed on once the key's change is painted: drawn in the same paint, the
+    // status bar and the edited line made one region spanning the window between them, repainted
+    // whole.
     let caretDue = false;
     // An edit is drawn as soon as the editor has handled its event, not in the next animation
     // frame: the window then paints it at once, up to a frame sooner. A file's text replaced
@@ -76,7 +77,7 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
       created.onDidChangeCursorPosition(() => {
         if (caretDue) return;
         caretDue = true;
-        requestAnimationFrame(() => {
+        afterNextPaint(() => {
           caretDue = false;
           const position = created.getPosition();
           if (position) latest.current.onCursorChange(position.lineNumber, position.column);
