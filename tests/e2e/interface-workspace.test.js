@@ -26,6 +26,10 @@ import {
 } from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n';
+// A paragraph written as one line, longer than the text the editor keeps around the caret for
+// screen readers: typing at its end moves that text's window, in steps of 500 characters (2,230
+// before the end: the characters typed below cross a step).
+const PARAGRAPH = `Start.\n${'A sentence of the paragraph, written on one line. '.repeat(45).slice(0, 2223)}`;
 
 describe('the workspace', () => {
   let service;
@@ -39,7 +43,12 @@ describe('the workspace', () => {
     project = writeRecentProject(
       home,
       'paper',
-      { 'main.tex': MAIN, 'chapters/one.tex': 'Chapter one.\n', 'refs.bib': '@article{k, title = {T}}\n' },
+      {
+        'main.tex': MAIN,
+        'chapters/one.tex': 'Chapter one.\n',
+        'refs.bib': '@article{k, title = {T}}\n',
+        'paragraph.tex': PARAGRAPH,
+      },
       DEV_SERVICE_TOKEN,
     );
     driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
@@ -98,6 +107,17 @@ describe('the workspace', () => {
     assert.ok(!shown.includes('replaced outside'), shown);
     assert.ok(shown.includes('X') && shown.includes('outside'), shown);
     await visible(driver, By.css('[data-dirty="true"]'));
+  });
+
+  it('types into a paragraph written as one long line, and saves what was typed', async () => {
+    await click(driver, treeRow('paragraph.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Start.'), { what: 'the paragraph in the editor' });
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, ` abc${Key.BACK_SPACE}de ${'x'.repeat(30)} end`);
+    await pressCtrl(driver, 's');
+    const expected = `${PARAGRAPH} abde ${'x'.repeat(30)} end`;
+    await waitFor(() => readFileSync(join(project, 'paragraph.tex'), 'utf8') === expected, { what: 'the typed text on disk' });
   });
 
   it('creates, renames and deletes a file in the tree', async () => {
