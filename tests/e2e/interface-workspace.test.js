@@ -26,9 +26,9 @@ import {
 } from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\begin{document}\nHello.\n\\end{document}\n';
-// A paragraph written as one line, longer than the text the editor keeps around the caret for
-// screen readers: typing at its end moves that text's window, in steps of 500 characters (2,230
-// before the end: the characters typed below cross a step).
+// A paragraph written as one line: the ten wrapped lines before the caret at its end hold more
+// than the 500 characters the editor used to cut its screen-reader text at, so typing there used to
+// rewrite that text on every key; the stepped window leaves it as the typing made it.
 const PARAGRAPH = `Start.\n${'A sentence of the paragraph, written on one line. '.repeat(45).slice(0, 2223)}`;
 
 describe('the workspace', () => {

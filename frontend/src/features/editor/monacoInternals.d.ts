@@ -38,21 +38,20 @@ declare module "monaco-editor/languages/features/json/tokenization" {
 // readers (positions are the view's: lines as wrapped).
 declare module "monaco-editor/editor/browser/controller/editContext/screenReaderUtils" {
   import type { IPosition, IRange, ISelection } from "monaco-editor/editor/editor.api";
-  interface ScreenPosition extends IPosition {}
   export interface ScreenReaderViewModel {
     readonly model: { getEOL(): string };
     getValueInRange(range: unknown, eol: number): string;
     getValueLengthInRange(range: unknown, eol: number): number;
     getLineCount(): number;
     getLineMaxColumn(lineNumber: number): number;
-    modifyPosition(position: ScreenPosition, offset: number): ScreenPosition;
+    modifyPosition(position: IPosition, offset: number): IPosition;
   }
   export interface ScreenReaderContentState {
     value: string;
     selection: IRange & ISelection & { getDirection(): number };
     selectionStart: number;
     selectionEnd: number;
-    startPositionWithinEditor: ScreenPosition;
+    startPositionWithinEditor: IPosition;
     newlineCountBeforeSelection: number;
   }
   export class SimplePagedScreenReaderStrategy {

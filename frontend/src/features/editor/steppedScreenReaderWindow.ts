@@ -1,12 +1,13 @@
 // The editor keeps a window of the text around the caret in its hidden input box, for screen
-// readers. Past 500 characters before the caret the component cut the window at exactly 500, so
-// its start followed the caret and every typed character made the box's whole value new, set by
-// script. WebKit repaints the whole view after a script sets the value of the focused field: in a
-// file of long lines (a LaTeX paragraph is often one line) each key repainted the whole window.
-// Here the window's start moves in steps of 500 characters, so typing at the caret changes the
-// value only by what the typing itself put into the box, and the box is rewritten once every few
-// hundred characters. The window stays within the same page of lines, at most 750 characters
-// before the caret.
+// readers: the page of ten lines (as wrapped) that holds the caret. Where that page held more than
+// 500 characters before the caret (in any dense text: ten wrapped lines are often 600 characters),
+// the component cut the window at exactly 500, so its start followed the caret and every typed
+// character made the box's whole value new, set by script. WebKit repaints the whole view after a
+// script sets the value of the focused field, so each key repainted the whole window. Here the
+// window's start moves in steps of 500 characters and only past 750, so typing at the caret changes
+// the value only by what the typing itself put into the box, and the box is rewritten once every
+// few hundred characters. The window stays within the same page, at most 750 characters before the
+// caret.
 import { SimplePagedScreenReaderStrategy } from "monaco-editor/editor/browser/controller/editContext/screenReaderUtils";
 import type { ScreenReaderContentState, ScreenReaderViewModel } from "monaco-editor/editor/browser/controller/editContext/screenReaderUtils";
 
