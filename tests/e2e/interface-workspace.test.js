@@ -60,6 +60,12 @@ describe('the workspace', () => {
   });
 
   const titles = async () => (await xWindowNames()).map(decodeWindowName);
+  // The editor colours matched brackets by their depth; a text written whole into a shown model
+  // (a file's first read, a reload) must come out coloured too.
+  const bracketsColoured = () =>
+    waitFor(async () => (await driver.findElements(By.css('.view-lines [class*="bracket-highlighting-"]'))).length > 0, {
+      what: 'coloured brackets',
+    });
   const treeRow = (name) => By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='${name}']`);
 
   it('opens a recent project, and the title names it', async () => {
@@ -71,6 +77,7 @@ describe('the workspace', () => {
   it('opens a file in a tab, and the title names the file', async () => {
     await click(driver, treeRow('main.tex'));
     await waitFor(async () => (await editorText(driver))?.includes('Hello.'), { what: 'the file in the editor', timeoutMs: 20000 });
+    await bracketsColoured();
     await waitFor(async () => (await titles()).includes('Lumeno \u2014 paper \u2014 main.tex'), { what: 'the title with the file' });
     await saveScreenshot(driver, 'workspace-with-file');
   });
@@ -96,6 +103,7 @@ describe('the workspace', () => {
   it('reloads a clean tab changed on disk, and keeps a dirty tab\'s edits', async () => {
     writeFileSync(join(project, 'main.tex'), `${MAIN}% changed outside\n`);
     await waitFor(async () => (await editorText(driver))?.includes('% changed outside'), { what: 'the reloaded text' });
+    await bracketsColoured();
 
     await typeText(driver, 'X');
     await visible(driver, By.css('[data-dirty="true"]'));

@@ -8,6 +8,8 @@ class FakeModel {
   writes = 0;
   sets = 0;
   eolChanges: number[] = [];
+  bracketColours = { enabled: true, independentColorPoolPerBracketType: false };
+  coloursDuringWrites: boolean[] = [];
   constructor(
     public text: string,
     public language: string,
@@ -23,7 +25,14 @@ class FakeModel {
     return {};
   }
   pushStackElement() {}
+  getOptions() {
+    return { bracketPairColorizationOptions: this.bracketColours };
+  }
+  updateOptions(options: { bracketColorizationOptions: FakeModel["bracketColours"] }) {
+    this.bracketColours = options.bracketColorizationOptions;
+  }
   setValue(text: string) {
+    this.coloursDuringWrites.push(this.bracketColours.enabled);
     this.text = text;
     this.sets += 1;
   }
@@ -31,6 +40,7 @@ class FakeModel {
     this.eolChanges.push(eol);
   }
   pushEditOperations(_selections: unknown, edits: { text: string }[]) {
+    this.coloursDuringWrites.push(this.bracketColours.enabled);
     this.text = edits[0].text;
     this.writes += 1;
     return null;
@@ -124,6 +134,17 @@ describe("showFile", () => {
     show("c:/w/main.tex", "x");
     show("c:/w/thesis.tex", "x");
     expect([...models.keys()]).toEqual(["file:///c:/w/main.tex", "file:///c:/w/thesis.tex"]);
+  });
+
+  // A shown model's bracket pairs are parsed afresh after a whole new text rather than updated by it.
+  it.each([
+    ["the text arriving for an empty model", ""],
+    ["a new held text", "old"],
+  ])("%s is written with the bracket colours off, and they are on again after", (_case, before) => {
+    show("/p/a.tex", before);
+    show("/p/a.tex", "{new}");
+    expect(attached!.coloursDuringWrites).toEqual([false]);
+    expect(attached!.bracketColours).toEqual({ enabled: true, independentColorPoolPerBracketType: false });
   });
 
   it.each([

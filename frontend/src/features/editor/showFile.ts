@@ -1,6 +1,7 @@
 // Showing a file: one model per file URI, kept with its undo history across tab switches. The
 // held text is the source of truth; a model is only written when its text differs from it.
 import { toFileUri } from "../../lib/uri";
+import { writeWithFreshBracketPairs } from "./bracketPairsFromScratch";
 import type { ShownFile } from "./gotoLineQueue";
 import { languageForPath } from "./languageForPath";
 import type { CodeEditor, Monaco, TextModel } from "./monaco";
@@ -13,7 +14,8 @@ export function showFile(monaco: Monaco, editor: CodeEditor, filePath: string, c
   } else if (model.getValue() === "") {
     // The file's text arriving after its tab was shown empty: no undo step (undoing it would
     // empty the document) and the caret stays at the start instead of following the insertion.
-    model.setValue(content);
+    const shown = model;
+    writeWithFreshBracketPairs(shown, () => shown.setValue(content));
   } else if (model.getValue() !== content) {
     replaceText(monaco, editor, model, content);
   }
@@ -30,7 +32,9 @@ function replaceText(monaco: Monaco, editor: CodeEditor, model: TextModel, conte
   model.pushStackElement();
   if (content.includes("\r\n")) model.setEOL(monaco.editor.EndOfLineSequence.CRLF);
   else if (content.includes("\n")) model.setEOL(monaco.editor.EndOfLineSequence.LF);
-  model.pushEditOperations([], [{ range: model.getFullModelRange(), text: content }], () => null);
+  writeWithFreshBracketPairs(model, () =>
+    model.pushEditOperations([], [{ range: model.getFullModelRange(), text: content }], () => null),
+  );
   model.pushStackElement();
   if (viewState) editor.restoreViewState(viewState);
 }
