@@ -2,7 +2,6 @@ import { defineConfig } from "vitest/config";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { fileURLToPath } from "node:url";
-import { editorLineBreaksFastPathPlugin } from "./vite/editorLineBreaksFastPathPlugin";
 import { editorLinesInPlacePlugin } from "./vite/editorLinesInPlacePlugin";
 import { packageDocsPlugin } from "./vite/packageDocsPlugin";
 
@@ -14,7 +13,6 @@ export default defineConfig({
     tailwindcss(),
     packageDocsPlugin(fileURLToPath(new URL("./data", import.meta.url))),
     editorLinesInPlacePlugin(),
-    editorLineBreaksFastPathPlugin(),
   ],
   // Absolute asset paths: the page is also the answer for unknown paths, where
   // relative ones would point into a folder that does not exist.
