@@ -16,7 +16,7 @@ import { loadPackageDocs } from "../features/packages";
 import { createFileTreeStore, createOpenFilesStore, FileExplorer } from "../features/files";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
-import { chooseMainFile, resolveProjectFile } from "../features/workspace";
+import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
 import { afterNextPaint } from "../lib/afterNextPaint";
 import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
@@ -90,6 +90,8 @@ export function Workspace() {
       stores.texLive.getState().dispose();
       stores.lsp.getState().dispose();
       assistant.getState().dispose();
+      // The sign-in screen that replaces the workspace has no project or file to name.
+      void setWindowTitle(windowTitle(null, null)).catch(() => {});
     },
     [stores, assistant, editReports],
   );
