@@ -114,6 +114,15 @@ export function Workspace() {
   const isInstalling = useStore(stores.texLive, (state) => state.isInstalling);
   const installPhase = useStore(stores.texLive, (state) => state.installPhase);
   const [caretStore] = useState(createCaretStore);
+  // The caret belongs to the shown file: once the last tab is closed the status bar must not go
+  // on showing where it stood.
+  useEffect(
+    () =>
+      stores.openFiles.subscribe((state, previous) => {
+        if (state.activeTab === null && previous.activeTab !== null) caretStore.setState({ caret: null });
+      }),
+    [stores, caretStore],
+  );
   const lspDownloadStatus = useStore(stores.lsp, (state) => state.downloadStatus);
   const citations = useStore(stores.bibliography, (state) => state.citations);
   const bibFiles = useStore(stores.bibliography, (state) => state.bibFiles);
