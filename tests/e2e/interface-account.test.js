@@ -4,11 +4,11 @@ import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, afterEach, describe, it } from 'node:test';
-import { startApp, waitFor } from './support/app.js';
+import { startApp, waitFor, xWindowNames } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { saveScreenshot } from './support/screenshots.js';
-import { prepareHome, settingsRecord } from './support/test-home.js';
-import { By, byControl, byLabel, byText, click, gone, typeText, visible } from './support/ui.js';
+import { prepareHome, settingsRecord, writeRecentProject } from './support/test-home.js';
+import { By, byControl, byLabel, byText, click, decodeWindowName, editorText, gone, typeText, visible } from './support/ui.js';
 
 const SIGN_IN = byControl('Sign in with Google');
 const NEW_PROJECT = byControl('New Project');
@@ -59,6 +59,22 @@ describe('the account gate', () => {
     await click(driver, byControl('Sign out'));
     await visible(driver, SIGN_IN, 'the sign-in screen after signing out');
     assert.equal(settingsOf(home).user_name, null);
+  });
+
+  it('leaves the open project\'s name out of the window title once signed out', async () => {
+    home = prepareHome();
+    writeRecentProject(home, 'paper', { 'main.tex': 'Hello.\n' }, DEV_SERVICE_TOKEN);
+    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+    const lumenoTitles = async () => (await xWindowNames()).map(decodeWindowName).filter((name) => name.startsWith('Lumeno'));
+    await click(driver, byText('paper'), 'the recent project');
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('Hello.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
+    await waitFor(async () => (await lumenoTitles()).includes('Lumeno \u2014 paper \u2014 main.tex'), { what: 'the title naming the file' });
+
+    await click(driver, byLabel('Account'));
+    await click(driver, byControl('Sign out'));
+    await visible(driver, SIGN_IN, 'the sign-in screen after signing out');
+    await waitFor(async () => (await lumenoTitles()).join() === 'Lumeno', { what: 'the plain title on the sign-in screen' });
   });
 
   it('opens the welcome screen at once with a stored token', async () => {

@@ -128,6 +128,22 @@ describe('the workspace', () => {
     await waitFor(() => readFileSync(join(project, 'paragraph.tex'), 'utf8') === expected, { what: 'the typed text on disk' });
   });
 
+  it('with the last tab closed, neither the title nor the status bar names a file or a caret', async () => {
+    const statusBar = () => driver.executeScript("return document.querySelector('footer').innerText");
+    await click(driver, treeRow('main.tex'));
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await waitFor(async () => /Ln \d+, Col \d+/.test(await statusBar()), { what: 'the caret in the status bar' });
+    // The close buttons show on hover only: the pointer goes to each before the click.
+    for (let tabsLeft = 10; tabsLeft > 0; tabsLeft -= 1) {
+      const [close] = await driver.findElements(By.css('[aria-label^="Close "][type="button"]'));
+      if (!close) break;
+      await driver.actions().move({ origin: close }).click().perform();
+    }
+    await visible(driver, byText('No file open'));
+    await waitFor(async () => (await titles()).includes('Lumeno \u2014 paper'), { what: 'the title without a file' });
+    await waitFor(async () => !/Ln \d+/.test(await statusBar()), { what: 'the status bar without a caret' });
+  });
+
   it('creates, renames and deletes a file in the tree', async () => {
     await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
     await click(driver, byControl('New File'));

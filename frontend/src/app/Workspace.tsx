@@ -16,7 +16,7 @@ import { loadPackageDocs } from "../features/packages";
 import { createFileTreeStore, createOpenFilesStore, FileExplorer } from "../features/files";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
-import { chooseMainFile, resolveProjectFile } from "../features/workspace";
+import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
 import { afterNextPaint } from "../lib/afterNextPaint";
 import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
@@ -90,6 +90,8 @@ export function Workspace() {
       stores.texLive.getState().dispose();
       stores.lsp.getState().dispose();
       assistant.getState().dispose();
+      // The sign-in screen that replaces the workspace has no project or file to name.
+      void setWindowTitle(windowTitle(null, null)).catch(() => {});
     },
     [stores, assistant, editReports],
   );
@@ -112,6 +114,15 @@ export function Workspace() {
   const isInstalling = useStore(stores.texLive, (state) => state.isInstalling);
   const installPhase = useStore(stores.texLive, (state) => state.installPhase);
   const [caretStore] = useState(createCaretStore);
+  // The caret belongs to the shown file: once the last tab is closed the status bar must not go
+  // on showing where it stood.
+  useEffect(
+    () =>
+      stores.openFiles.subscribe((state, previous) => {
+        if (state.activeTab === null && previous.activeTab !== null) caretStore.setState({ caret: null });
+      }),
+    [stores, caretStore],
+  );
   const lspDownloadStatus = useStore(stores.lsp, (state) => state.downloadStatus);
   const citations = useStore(stores.bibliography, (state) => state.citations);
   const bibFiles = useStore(stores.bibliography, (state) => state.bibFiles);
