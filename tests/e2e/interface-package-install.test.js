@@ -120,7 +120,19 @@ describe('a missing package installed during a compile', { skip: testToolsMissin
     const failurePrefix = 'Failed to install lumenoabsent: tlmgr install failed: ';
     await visible(driver, toastSaying('error', failurePrefix), 'the failure toast', RUN_LIMIT_MS);
     await saveScreenshot(driver, 'package-failed-toast');
-    await visible(driver, byText('Compilation finished with errors.'), 'the run to end', RUN_LIMIT_MS);
+    // No second pass follows a failed install: the engine's lines stay and say what was missing, and
+    // the run's last line comes after them (the list draws the rows in view: scrolled to its end).
+    await visible(driver, By.xpath("//*[contains(text(), \"lumenoabsent.sty' not found\")]"), "the engine's error line", RUN_LIMIT_MS);
+    await waitFor(
+      () =>
+        driver.executeAsyncScript(`
+          const done = arguments[0];
+          const list = document.querySelector('[data-testid="log-list"]');
+          list.scrollTop = list.scrollHeight;
+          requestAnimationFrame(() => requestAnimationFrame(() => done(list.textContent.includes('Compilation finished with errors.'))));
+        `),
+      { what: 'the run to end', timeoutMs: RUN_LIMIT_MS },
+    );
 
     const record = await recorded(driver);
     assert.deepEqual(

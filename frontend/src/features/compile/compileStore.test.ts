@@ -98,13 +98,14 @@ describe("compile", () => {
     expect(channel.closed).toBe(true);
   });
 
-  it("installs a package: log emptied, toasts replaced in place, status bar text", async () => {
+  it("installs a package: log emptied for the retry, toasts replaced in place, status bar text", async () => {
     const { store, send, shown } = await startedRun();
     const install = (status: string, pkg: string | null, message = "") =>
       ({ type: "PackageInstall", status, file: status === "retrying" ? null : "x.sty", package: pkg, message }) as CompileEvent;
 
     send({ type: "StdoutLine", line: "! LaTeX Error: File `x.sty' not found." }, install("resolving", null));
-    expect(store.getState()).toMatchObject({ logs: [], installingPackage: "x.sty" });
+    expect(store.getState().installingPackage).toBe("x.sty");
+    expect(store.getState().logs.map((entry) => entry.message)).toEqual(["! LaTeX Error: File `x.sty' not found."]);
     send(install("installing", "xpkg"));
     expect(store.getState().installingPackage).toBe("xpkg");
     send(install("installed", "xpkg"), { type: "StdoutLine", line: "old attempt" }, install("retrying", null));
@@ -118,6 +119,22 @@ describe("compile", () => {
       "success pkg-x.sty Installed xpkg 4000",
       "error pkg-x.sty Could not find package for x.sty 5000",
       "error pkg-x.sty Failed to install package 5000",
+    ]);
+  });
+});
+
+describe("a package that cannot be installed", () => {
+  it("leaves the engine's lines before the run's end, so the log still says what was missing", async () => {
+    const { store, send } = await startedRun();
+    send(
+      { type: "StdoutLine", line: "! LaTeX Error: File `x.sty' not found." },
+      { type: "PackageInstall", status: "resolving", file: "x.sty", package: null, message: "" },
+      { type: "PackageInstall", status: "failed", file: "x.sty", package: null, message: "Could not find package for x.sty" },
+      { type: "Finished", success: false, pdf_path: null },
+    );
+    expect(store.getState().logs.map((entry) => [entry.type, entry.message])).toEqual([
+      ["error", "! LaTeX Error: File `x.sty' not found."],
+      ["error", "Compilation finished with errors."],
     ]);
   });
 });
@@ -238,7 +255,7 @@ describe("output lines in batches", () => {
     const messages = () => store.getState().logs.map((entry) => entry.message);
 
     send({ type: "StdoutLine", line: "dropped" });
-    send({ type: "PackageInstall", status: "resolving", file: "x.sty", package: null, message: "" });
+    send({ type: "PackageInstall", status: "retrying", file: null, package: null, message: "" });
     send({ type: "StdoutLine", line: "one" });
     send({ type: "StdoutLine", line: "two" });
     expect(messages()).toEqual([]);

@@ -116,8 +116,9 @@ export function createCompileStore(
         case "PackageInstall":
           switch (event.status) {
             case "resolving":
-              dropPendingLogs();
-              set({ logs: [], installingPackage: event.file || "package" });
+              // The run's lines stay until a retry starts a new pass: a package that cannot be
+              // installed ends the run without one, and the engine's lines are then what says why.
+              set({ installingPackage: event.file || "package" });
               break;
             case "installing":
               set({ installingPackage: event.package || event.file || "package" });
