@@ -48,6 +48,7 @@ describe('the workspace', () => {
         'chapters/one.tex': 'Chapter one.\n',
         'refs.bib': '@article{k, title = {T}}\n',
         'paragraph.tex': PARAGRAPH,
+        '.latexmkrc': '$pdf_mode = 1;\n',
       },
       DEV_SERVICE_TOKEN,
     );
@@ -159,5 +160,16 @@ describe('the workspace', () => {
     await visible(driver, byText('A file or folder named refs.bib already exists here'));
     await typeText(driver, Key.ESCAPE);
     assert.equal(readFileSync(join(project, 'refs.bib'), 'utf8'), '@article{k, title = {T}}\n');
+
+    // A file the tree does not list is not among the names the input checks: the action must see
+    // it before emptying it. The input closes once the action has run.
+    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await click(driver, byControl('New File'));
+    await inputFocused(driver);
+    await typeText(driver, '.latexmkrc' + Key.ENTER);
+    await waitFor(async () => (await driver.findElements(By.css("[data-testid='file-explorer'] input"))).length === 0, {
+      what: 'the input closed',
+    });
+    assert.equal(readFileSync(join(project, '.latexmkrc'), 'utf8'), '$pdf_mode = 1;\n');
   });
 });
