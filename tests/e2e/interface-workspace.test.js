@@ -118,6 +118,18 @@ describe('the workspace', () => {
     await visible(driver, By.css('[data-dirty="true"]'));
   });
 
+  it('reads a closed file anew when it was changed on disk', async () => {
+    await click(driver, treeRow('one.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Chapter one.'), { what: 'the chapter in the editor' });
+    await driver.executeScript("document.querySelector('[aria-label=\"Close one.tex\"]').click()");
+    await gone(driver, By.xpath("//*[@role='tab'][.//text()[normalize-space()='one.tex']]"), 'the chapter tab');
+    writeFileSync(join(project, 'chapters', 'one.tex'), 'Chapter one, rewritten.\n');
+    // The watcher reports after its debounce; give it time to have come.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await click(driver, treeRow('one.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('rewritten'), { what: 'the rewritten chapter' });
+  });
+
   it('types into a paragraph written as one long line, and saves what was typed', async () => {
     await click(driver, treeRow('paragraph.tex'));
     await waitFor(async () => (await editorText(driver))?.includes('Start.'), { what: 'the paragraph in the editor' });
