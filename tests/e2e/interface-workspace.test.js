@@ -48,6 +48,7 @@ describe('the workspace', () => {
         'chapters/one.tex': 'Chapter one.\n',
         'refs.bib': '@article{k, title = {T}}\n',
         'paragraph.tex': PARAGRAPH,
+        '.latexmkrc': '$pdf_mode = 1;\n',
       },
       DEV_SERVICE_TOKEN,
     );
@@ -117,6 +118,18 @@ describe('the workspace', () => {
     await visible(driver, By.css('[data-dirty="true"]'));
   });
 
+  it('reads a closed file anew when it was changed on disk', async () => {
+    await click(driver, treeRow('one.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Chapter one.'), { what: 'the chapter in the editor' });
+    await driver.executeScript("document.querySelector('[aria-label=\"Close one.tex\"]').click()");
+    await gone(driver, By.xpath("//*[@role='tab'][.//text()[normalize-space()='one.tex']]"), 'the chapter tab');
+    writeFileSync(join(project, 'chapters', 'one.tex'), 'Chapter one, rewritten.\n');
+    // The watcher reports after its debounce; give it time to have come.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await click(driver, treeRow('one.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('rewritten'), { what: 'the rewritten chapter' });
+  });
+
   it('types into a paragraph written as one long line, and saves what was typed', async () => {
     await click(driver, treeRow('paragraph.tex'));
     await waitFor(async () => (await editorText(driver))?.includes('Start.'), { what: 'the paragraph in the editor' });
@@ -175,5 +188,16 @@ describe('the workspace', () => {
     await visible(driver, byText('A file or folder named refs.bib already exists here'));
     await typeText(driver, Key.ESCAPE);
     assert.equal(readFileSync(join(project, 'refs.bib'), 'utf8'), '@article{k, title = {T}}\n');
+
+    // A file the tree does not list is not among the names the input checks: the action must see
+    // it before emptying it. The input closes once the action has run.
+    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await click(driver, byControl('New File'));
+    await inputFocused(driver);
+    await typeText(driver, '.latexmkrc' + Key.ENTER);
+    await waitFor(async () => (await driver.findElements(By.css("[data-testid='file-explorer'] input"))).length === 0, {
+      what: 'the input closed',
+    });
+    assert.equal(readFileSync(join(project, '.latexmkrc'), 'utf8'), '$pdf_mode = 1;\n');
   });
 });

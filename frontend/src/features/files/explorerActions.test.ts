@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { createDirectory, createFile, deleteEntry, renameEntry } from "../../api/files";
+import { createDirectory, createFile, deleteEntry, readFile, renameEntry } from "../../api/files";
 import { createEntry, deleteEntryAt, renameEntryTo } from "./explorerActions";
 
 vi.mock("../../api/files", () => ({
@@ -7,6 +7,7 @@ vi.mock("../../api/files", () => ({
   createDirectory: vi.fn(),
   renameEntry: vi.fn(),
   deleteEntry: vi.fn(),
+  readFile: vi.fn(),
 }));
 
 const steps: string[] = [];
@@ -26,6 +27,8 @@ beforeEach(() => {
       return null;
     });
   }
+  // Only files the tree leaves out are looked for; none is there unless a case says so.
+  vi.mocked(readFile).mockRejectedValue("No such file or directory");
   vi.mocked(renameEntry).mockImplementation(
 async ({ oldPath, newPath }) => {
     steps.push(`call ${oldPath} → ${newPath}`);
@@ -69,5 +72,31 @@ describe("explorer actions", () => {
     expect(logged).toHaveBeenCalledWith(log, "os error");
     expect(steps).toEqual([]);
     logged.mockRestore();
+  });
+
+  // The tree does not list these names, so the input cannot see that one is taken: a file there
+  // must be neither emptied nor replaced.
+  it.each([
+    { name: ".latexmkrc", action: () => createEntry("file", "/p", ".latexmkrc", callbacks), log: "Create failed:" },
+    { name: "target", action: () => createEntry("file", "/p", "target", callbacks), log: "Create failed:" },
+    { name: ".gitignore", action: () => renameEntryTo("/p/a.tex", ".gitignore", callbacks), log: "Rename failed:" },
+  ])("leave an unlisted file named $name as it is", async ({ name, action, log }) => {
+    vi.mocked(readFile).mockResolvedValueOnce("kept\n");
+    const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+    await action();
+    expect(logged).toHaveBeenCalledWith(log, new Error(`A file or folder named ${name} already exists here`));
+    expect(steps).toEqual([]);
+    logged.mockRestore();
+  });
+
+  it.each([
+    { action: () => createEntry("file", "/p", ".latexmkrc", callbacks), steps: ["call /p/.latexmkrc", "refresh", "open /p/.latexmkrc"] },
+    {
+      action: () => renameEntryTo("/p/a.tex", ".hidden.tex", callbacks),
+      steps: ["call /p/a.tex → /p/.hidden.tex", "renamed /p/a.tex → /p/.hidden.tex", "refresh"],
+    },
+  ])("go ahead with an unlisted name nothing holds yet: $steps", async ({ action, steps: expected }) => {
+    await action();
+    expect(steps).toEqual(expected);
   });
 });

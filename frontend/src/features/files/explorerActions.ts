@@ -1,7 +1,8 @@
 // What the explorer's menu items do. A failing command is only logged: the
 // rest of the action (the follow-up call, the refresh, the open) is skipped.
-import { createDirectory, createFile, deleteEntry, renameEntry } from "../../api/files";
+import { createDirectory, createFile, deleteEntry, readFile, renameEntry } from "../../api/files";
 import { parentPath } from "../../lib/paths";
+import { isLeftOutOfTree, nameTaken } from "./entryNames";
 
 export type EntryKind = "file" | "folder";
 
@@ -11,6 +12,21 @@ export interface ExplorerCallbacks {
   onOpenFile: (path: string) => void | Promise<void>;
   onFileDeleted: (path: string) => void;
   onFileRenamed: (oldPath: string, newPath: string) => void;
+}
+
+/**
+ * Whether a file the tree does not list lies at `path` under `name`. The input checks names
+ * against the listed entries only, and creating or renaming onto a file empties or replaces it.
+ * A file that cannot be read as text is not seen here.
+ */
+async function unlistedFileAt(path: string, name: string): Promise<boolean> {
+  if (!isLeftOutOfTree(name)) return false;
+  try {
+    await readFile({ path });
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 /** The folder's path as listed, "/", then the name (a native parent gives mixed separators). */
@@ -26,8 +42,12 @@ export async function createEntry(
 ): Promise<void> {
   const path = childPath(parent, name);
   try {
-    if (kind === "file") await createFile({ path });
-    else await createDirectory({ path });
+    if (kind === "file") {
+      if (await unlistedFileAt(path, name)) throw new Error(nameTaken(name));
+      await createFile({ path });
+    } else {
+      await createDirectory({ path });
+    }
   } catch (reason) {
     console.error("Create failed:", reason);
     return;
@@ -48,6 +68,7 @@ export async function renameEntryTo(
 ): Promise<void> {
   const newPath = childPath(parentPath(oldPath), name);
   try {
+    if (await unlistedFileAt(newPath, name)) throw new Error(nameTaken(name));
     await renameEntry({ oldPath, newPath });
   } catch (reason) {
     console.error("Rename failed:", reason);

@@ -267,6 +267,23 @@ describe("reaction to changed files", () => {
     expect(read).toHaveBeenCalledTimes(1);
   });
 
+  // A closed file whose text had no unsaved edits is read anew when it is opened again after a
+  // change; one with unsaved edits still shows them.
+  it.each([
+    { what: "without edits", edit: null, change: "changed outside", shown: "changed outside" },
+    { what: "with unsaved edits", edit: "unsaved", change: "changed outside", shown: "unsaved" },
+    { what: "emptied outside", edit: null, change: "", shown: "" },
+  ])("reopens a closed file changed on disk: $what", async ({ edit, change, shown }) => {
+    await openAll("/p/a.tex");
+    if (edit !== null) state().updateContent("/p/a.tex", edit);
+    state().closeTab("/p/a.tex");
+    disk["/p/a.tex"] = change;
+    await state().handleFilesChanged(["/p/a.tex"]);
+    await state().openFile("/p/a.tex");
+    expect(state().fileContents["/p/a.tex"]).toBe(shown);
+    expect(tabOf("/p/a.tex")?.dirty).toBe(false);
+  });
+
   it("survives a failed reload and keeps the tab", async () => {
     await openAll("/p/a.tex");
     delete disk["/p/a.tex"];

@@ -116,6 +116,27 @@ export function createOpenFilesStore(): OpenFilesStore {
       set({ savedContents: { ...state.savedContents, [path]: content }, tabs: markDirty(state.tabs, path, dirty) });
     };
 
+    // A closed file's text is kept so its unsaved edits come back when it is opened again. Without
+    // edits it is only the file as it was read: once the file changes, the next opening must read
+    // it anew instead of showing (and on a save writing back) the older text.
+    const forgetClosedCleanTexts = (changed: ReadonlySet<string>) => {
+      const state = get();
+      const stale = [...changed].filter(
+        (path) =>
+          !state.tabs.some((tab) => tab.path === path) &&
+          has(state.fileContents, path) &&
+          state.fileContents[path] === state.savedContents[path],
+      );
+      if (stale.length === 0) return;
+      let fileContents = state.fileContents;
+      let savedContents = state.savedContents;
+      for (const path of stale) {
+        fileContents = withoutKey(fileContents, path);
+        savedContents = withoutKey(savedContents, path);
+      }
+      set({ fileContents, savedContents });
+    };
+
     return {
       tabs: [],
       activeTab: null,
@@ -199,6 +220,7 @@ export function createOpenFilesStore(): OpenFilesStore {
 
       handleFilesChanged: async (paths) => {
         const changed = new Set(paths.map(normalizePath));
+        forgetClosedCleanTexts(changed);
         const clean = get().tabs.filter((tab) => changed.has(tab.path) && !tab.dirty);
         await Promise.all(
           clean.map((tab) =>
