@@ -128,6 +128,11 @@ describe('the workspace', () => {
     await new Promise((resolve) => setTimeout(resolve, 1500));
     await click(driver, treeRow('one.tex'));
     await waitFor(async () => (await editorText(driver))?.includes('rewritten'), { what: 'the rewritten chapter' });
+    // Shown as the disk holds it, not as an edit: the tab is clean and the file keeps its bytes.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const tab = await driver.findElement(By.xpath("//*[@role='tab'][.//text()[normalize-space()='one.tex']]"));
+    assert.equal(await tab.getAttribute('data-dirty'), 'false');
+    assert.equal(readFileSync(join(project, 'chapters', 'one.tex'), 'utf8'), 'Chapter one, rewritten.\n');
   });
 
   it('types into a paragraph written as one long line, and saves what was typed', async () => {

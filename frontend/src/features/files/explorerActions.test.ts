@@ -28,7 +28,7 @@ beforeEach(() => {
     });
   }
   // Only files the tree leaves out are looked for; none is there unless a case says so.
-  vi.mocked(readFile).mockRejectedValue("No such file or directory");
+  vi.mocked(readFile).mockRejectedValue("Failed to read /p/x: No such file or directory (os error 2)");
   vi.mocked(renameEntry).mockImplementation(
 async ({ oldPath, newPath }) => {
     steps.push(`call ${oldPath} → ${newPath}`);
@@ -76,12 +76,15 @@ describe("explorer actions", () => {
 
   // The tree does not list these names, so the input cannot see that one is taken: a file there
   // must be neither emptied nor replaced.
+  const readAsText = () => vi.mocked(readFile).mockResolvedValueOnce("kept\n");
+  const notText = () => vi.mocked(readFile).mockRejectedValueOnce("Failed to read /p/.DS_Store: stream did not contain valid UTF-8");
   it.each([
-    { name: ".latexmkrc", action: () => createEntry("file", "/p", ".latexmkrc", callbacks), log: "Create failed:" },
-    { name: "target", action: () => createEntry("file", "/p", "target", callbacks), log: "Create failed:" },
-    { name: ".gitignore", action: () => renameEntryTo("/p/a.tex", ".gitignore", callbacks), log: "Rename failed:" },
-  ])("leave an unlisted file named $name as it is", async ({ name, action, log }) => {
-    vi.mocked(readFile).mockResolvedValueOnce("kept\n");
+    { name: ".latexmkrc", read: readAsText, action: () => createEntry("file", "/p", ".latexmkrc", callbacks), log: "Create failed:" },
+    { name: "target", read: readAsText, action: () => createEntry("file", "/p", "target", callbacks), log: "Create failed:" },
+    { name: ".gitignore", read: readAsText, action: () => renameEntryTo("/p/a.tex", ".gitignore", callbacks), log: "Rename failed:" },
+    { name: ".DS_Store", read: notText, action: () => createEntry("file", "/p", ".DS_Store", callbacks), log: "Create failed:" },
+  ])("leave an unlisted file named $name as it is", async ({ name, read, action, log }) => {
+    read();
     const logged = vi.spyOn(console, "error").mockImplementation(() => {});
     await action();
     expect(logged).toHaveBeenCalledWith(log, new Error(`A file or folder named ${name} already exists here`));

@@ -14,18 +14,22 @@ export interface ExplorerCallbacks {
   onFileRenamed: (oldPath: string, newPath: string) => void;
 }
 
+// The read's failure for a path where nothing is: the system's "No such file or directory".
+const NOTHING_THERE = "(os error 2)";
+
 /**
- * Whether a file the tree does not list lies at `path` under `name`. The input checks names
+ * Whether something the tree does not list lies at `path` under `name`. The input checks names
  * against the listed entries only, and creating or renaming onto a file empties or replaces it.
- * A file that cannot be read as text is not seen here.
+ * Only a read that finds nothing there lets the action go ahead: a file that cannot be read as
+ * text (binary, too large, not readable) is still a file.
  */
-async function unlistedFileAt(path: string, name: string): Promise<boolean> {
+async function unlistedEntryAt(path: string, name: string): Promise<boolean> {
   if (!isLeftOutOfTree(name)) return false;
   try {
     await readFile({ path });
     return true;
-  } catch {
-    return false;
+  } catch (reason) {
+    return !String(reason).includes(NOTHING_THERE);
   }
 }
 
@@ -43,7 +47,7 @@ export async function createEntry(
   const path = childPath(parent, name);
   try {
     if (kind === "file") {
-      if (await unlistedFileAt(path, name)) throw new Error(nameTaken(name));
+      if (await unlistedEntryAt(path, name)) throw new Error(nameTaken(name));
       await createFile({ path });
     } else {
       await createDirectory({ path });
@@ -68,7 +72,7 @@ export async function renameEntryTo(
 ): Promise<void> {
   const newPath = childPath(parentPath(oldPath), name);
   try {
-    if (await unlistedFileAt(newPath, name)) throw new Error(nameTaken(name));
+    if (await unlistedEntryAt(newPath, name)) throw new Error(nameTaken(name));
     await renameEntry({ oldPath, newPath });
   } catch (reason) {
     console.error("Rename failed:", reason);

@@ -117,24 +117,18 @@ export function createOpenFilesStore(): OpenFilesStore {
     };
 
     // A closed file's text is kept so its unsaved edits come back when it is opened again. Without
-    // edits it is only the file as it was read: once the file changes, the next opening must read
-    // it anew instead of showing (and on a save writing back) the older text.
-    const forgetClosedCleanTexts = (changed: ReadonlySet<string>) => {
+    // edits it is only the file as it was read, so a change on disk is read into it like into a
+    // clean tab: opened again, the file shows what the disk holds and a save does not write the
+    // older text back. (Forgetting the text instead would show the file's kept editor model
+    // emptied while it is read again, an edit that could win over the read.)
+    const closedCleanTexts = (changed: ReadonlySet<string>): string[] => {
       const state = get();
-      const stale = [...changed].filter(
+      return [...changed].filter(
         (path) =>
           !state.tabs.some((tab) => tab.path === path) &&
           has(state.fileContents, path) &&
           state.fileContents[path] === state.savedContents[path],
       );
-      if (stale.length === 0) return;
-      let fileContents = state.fileContents;
-      let savedContents = state.savedContents;
-      for (const path of stale) {
-        fileContents = withoutKey(fileContents, path);
-        savedContents = withoutKey(savedContents, path);
-      }
-      set({ fileContents, savedContents });
     };
 
     return {
@@ -220,12 +214,12 @@ export function createOpenFilesStore(): OpenFilesStore {
 
       handleFilesChanged: async (paths) => {
         const changed = new Set(paths.map(normalizePath));
-        forgetClosedCleanTexts(changed);
-        const clean = get().tabs.filter((tab) => changed.has(tab.path) && !tab.dirty);
+        const clean = get()
+          .tabs.filter((tab) => changed.has(tab.path) && !tab.dirty)
+          .map((tab) => tab.path)
+          .concat(closedCleanTexts(changed));
         await Promise.all(
-          clean.map((tab) =>
-            reloadFile(tab.path).catch((reason) => console.error("Reload failed:", tab.path, reason)),
-          ),
+          clean.map((path) => reloadFile(path).catch((reason) => console.error("Reload failed:", path, reason))),
         );
       },
     };
