@@ -200,7 +200,8 @@ describe('the workspace', () => {
     await click(driver, byControl('New File'));
     await inputFocused(driver);
     await typeText(driver, '.latexmkrc' + Key.ENTER);
-    await waitFor(async () => (await driver.findElements(By.css("[data-testid='file-explorer'] input"))).length === 0, {
+    // Counted in the page: an element handle of the input can go stale while it closes.
+    await waitFor(() => driver.executeScript("return document.querySelectorAll(\"[data-testid='file-explorer'] input\").length === 0"), {
       what: 'the input closed',
     });
     assert.equal(readFileSync(join(project, '.latexmkrc'), 'utf8'), '$pdf_mode = 1;\n');
