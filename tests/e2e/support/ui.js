@@ -55,10 +55,17 @@ export async function gone(driver, locator, what = String(locator), timeoutMs = 
   );
 }
 
+// A control redrawn between finding it and clicking it is found again.
 export async function click(driver, locator, what) {
-  const element = await visible(driver, locator, what);
-  await element.click();
-  return element;
+  for (let attempt = 1; ; attempt += 1) {
+    const element = await visible(driver, locator, what);
+    try {
+      await element.click();
+      return element;
+    } catch (error) {
+      if (error?.name !== 'StaleElementReferenceError' || attempt === 5) throw error;
+    }
+  }
 }
 
 export async function rightClick(driver, element) {
