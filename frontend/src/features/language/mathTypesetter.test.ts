@@ -18,6 +18,13 @@ describe("renderMathPreview", () => {
     expect(renderMathPreview(formula, "#1a1a1a")).toBeNull();
   });
 
+  it.each(["$\\frac{1}{$", "$x^$", "$a}$", "\\begin{align} a \\end{gather}"])(
+    "no preview for a formula that does not parse %j",
+    (formula) => {
+      expect(renderMathPreview(formula, "#1a1a1a")).toBeNull();
+    },
+  );
+
   it("display and inline math differ", () => {
     expect(renderMathPreview("$$\\sum_{i=1}^n i$$", "#000")).not.toBe(renderMathPreview("$\\sum_{i=1}^n i$", "#000"));
   });

@@ -28,7 +28,14 @@ export function initMathTypesetter(): void {
     const adaptor = liteAdaptor();
     RegisterHTMLHandler(adaptor);
     const document = mathjax.document("", {
-      InputJax: new TeX({ packages: AllPackages }),
+      // A TeX error is thrown rather than drawn as a box holding the message: a formula that does
+      // not parse gives no preview, and the hover goes on to the documentation.
+      InputJax: new TeX({
+        packages: AllPackages,
+        formatError: (_jax: unknown, error: Error) => {
+          throw error;
+        },
+      }),
       // Every image carries its own glyph paths: an image cannot refer to glyphs elsewhere.
       OutputJax: new SVG({ fontCache: "none" }),
     });
