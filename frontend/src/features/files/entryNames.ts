@@ -7,11 +7,6 @@ export const NAME_HAS_SEPARATOR = "A name cannot contain / or \\";
 export const NAME_RESERVED = "This name is reserved";
 export const nameTaken = (name: string) => `A file or folder named ${name} already exists here`;
 
-/** Names the tree leaves out (the back end's listings skip them), so they are not among the siblings. */
-export function isLeftOutOfTree(name: string): boolean {
-  return name.startsWith(".") || name === "target" || name === "node_modules";
-}
-
 /** Why `name` (already trimmed) cannot be used next to `siblingNames`, or null when it can. */
 export function entryNameProblem(name: string, siblingNames: readonly string[]): string | null {
   if (name === "") return NAME_REQUIRED;

@@ -27,7 +27,7 @@ beforeEach(() => {
       return null;
     });
   }
-  // Only files the tree leaves out are looked for; none is there unless a case says so.
+  // Every new name is looked for first; nothing is there unless a case says so.
   vi.mocked(readFile).mockRejectedValue("Failed to read /p/x: No such file or directory (os error 2)");
   vi.mocked(renameEntry).mockImplementation(
 async ({ oldPath, newPath }) => {

@@ -2,7 +2,7 @@
 // rest of the action (the follow-up call, the refresh, the open) is skipped.
 import { createDirectory, createFile, deleteEntry, readFile, renameEntry } from "../../api/files";
 import { parentPath } from "../../lib/paths";
-import { isLeftOutOfTree, nameTaken } from "./entryNames";
+import { nameTaken } from "./entryNames";
 
 export type EntryKind = "file" | "folder";
 
@@ -18,13 +18,12 @@ export interface ExplorerCallbacks {
 const NOTHING_THERE = "(os error 2)";
 
 /**
- * Whether something the tree does not list lies at `path` under `name`. The input checks names
- * against the listed entries only, and creating or renaming onto a file empties or replaces it.
- * Only a read that finds nothing there lets the action go ahead: a file that cannot be read as
- * text (binary, too large, not readable) is still a file.
+ * Whether anything lies at `path`. The input checks names against the entries the tree lists, which
+ * leaves out hidden ones (".latexmkrc") and anything made since the listing, and creating or
+ * renaming onto a file empties or replaces it. Only a read that finds nothing there lets the action
+ * go ahead: a file that cannot be read as text (binary, too large, not readable) is still a file.
  */
-async function unlistedEntryAt(path: string, name: string): Promise<boolean> {
-  if (!isLeftOutOfTree(name)) return false;
+async function entryAt(path: string): Promise<boolean> {
   try {
     await readFile({ path });
     return true;
@@ -47,7 +46,7 @@ export async function createEntry(
   const path = childPath(parent, name);
   try {
     if (kind === "file") {
-      if (await unlistedEntryAt(path, name)) throw new Error(nameTaken(name));
+      if (await entryAt(path)) throw new Error(nameTaken(name));
       await createFile({ path });
     } else {
       await createDirectory({ path });
@@ -72,7 +71,7 @@ export async function renameEntryTo(
 ): Promise<void> {
   const newPath = childPath(parentPath(oldPath), name);
   try {
-    if (await unlistedEntryAt(newPath, name)) throw new Error(nameTaken(name));
+    if (await entryAt(newPath)) throw new Error(nameTaken(name));
     await renameEntry({ oldPath, newPath });
   } catch (reason) {
     console.error("Rename failed:", reason);
