@@ -368,4 +368,22 @@ describe("signOut and refreshAccount", () => {
     await settle();
     expect(store.getState()).toMatchObject({ authState, userInfo });
   });
+
+  it.each(["after the sign-out", "while the back end signs out"])(
+    "a refresh whose check answers %s does not sign the user back in",
+    async (when) => {
+      const store = await started({ auth_token: "good-1" });
+      let answer: (user: SessionUser) => void = () => {};
+      auth.verifySession.mockImplementation(() => new Promise<SessionUser>((resolve) => (answer = resolve)));
+      const refreshing = store.getState().refreshAccount();
+      await settle();
+      const signingOut = store.getState().signOut();
+      if (when === "after the sign-out") await signingOut;
+      answer(ada);
+      await Promise.all([refreshing, signingOut]);
+      await settle();
+      expect(store.getState()).toMatchObject({ authState: "unauthenticated", userInfo: null });
+      expect(settings.auth_token).toBeNull();
+    },
+  );
 });

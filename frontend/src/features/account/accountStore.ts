@@ -44,6 +44,9 @@ interface Poll {
 export function createAccountStore(): AccountStore {
   let poll: Poll | null = null;
   let disposed = false;
+  // Counts sign-outs: a check of a token begun before the latest one must
+  // neither store that token again nor sign the user back in.
+  let signOuts = 0;
   const unlisteners: Array<() => void> = [];
 
   const store = createStore<AccountState>()((set) => {
@@ -59,8 +62,11 @@ export function createAccountStore(): AccountStore {
     };
 
     const verify = async (token: string) => {
+      const signOutsBefore = signOuts;
+      const signedOutMeanwhile = () => signOuts !== signOutsBefore;
       try {
         const user = await verifySession({ token });
+        if (signedOutMeanwhile()) return;
         update({ userInfo: user });
         await saveSettings({
           auth_token: token,
@@ -68,8 +74,10 @@ export function createAccountStore(): AccountStore {
           user_email: user.email,
           user_image: user.image,
         });
+        if (signedOutMeanwhile()) return;
         update({ authState: "authenticated" });
       } catch {
+        if (signedOutMeanwhile()) return;
         // The stored settings stay as they were: a stored token is tried again at the next start.
         update({ authState: "unauthenticated", userInfo: null });
       }
@@ -153,6 +161,9 @@ export function createAccountStore(): AccountStore {
       },
 
       signOut: async () => {
+        // Counted as soon as asked for, so a check that ends while the back
+        // end clears the account does not write its token back.
+        signOuts += 1;
         try {
           await signOutCall();
         } catch {

@@ -275,10 +275,16 @@ describe("client tools", () => {
     expect(fetched).toHaveBeenCalledTimes(1);
   });
 
-  it("re-sends once every client call has its result, continuing the assistant message", async () => {
+  it.each<[string, Chunk]>([
+    ["a start chunk without an id", { type: "start" }],
+    ["a start chunk with an id of its own", { type: "start", messageId: "reply-2" }],
+  ])("re-sends once every client call has its result, continuing the assistant message (%s)", async (_case, start) => {
     const store = makeStore();
     await settle();
-    replies.push(sse(reply(...toolCall("readFile", "r1", { path: "main.tex" }))), sse(textReply("It is about cats.")));
+    replies.push(
+      sse([{ type: "start", messageId: "reply-1" }, ...reply(...toolCall("readFile", "r1", { path: "main.tex" })).slice(1)]),
+      sse([start, ...textReply("It is about cats.").slice(1)]),
+    );
     void store.getState().sendMessage({ text: "Read it" });
     await until(() => requests.length === 2 && store.getState().status === "ready");
     const [, second] = requests;
@@ -287,6 +293,7 @@ describe("client tools", () => {
     expect(toolParts(sent[1])[0]).toMatchObject({ state: "output-available", output: "\\documentclass{article}" });
     const { messages } = store.getState();
     expect(messages.map((m) => m.role)).toEqual(["user", "assistant"]);
+    expect(messages[1].parts.map((p) => p.type)).toEqual(["step-start", "tool-readFile", "step-start", "text"]);
     expect(messages[1].parts.find((p) => p.type === "text")).toMatchObject({ text: "It is about cats." });
     expect(files.readFile).toHaveBeenCalledTimes(2); // the snapshot's read and the tool's
   });
