@@ -147,6 +147,38 @@ describe("a conversation", () => {
     else expect(store.getState().error?.message).toContain(message);
   });
 
+  // A quiet connection is not closed by anything else: without a limit the pane stays busy for good.
+  it.each<[string, (signal: AbortSignal) => Response | Promise<Response>, string | null]>([
+    ["a service that never answers", () => new Promise<Response>(() => {}), null],
+    [
+      "a reply that stops arriving midway",
+      () =>
+        new Response(
+          new ReadableStream<Uint8Array>({
+            start(controller) {
+              const head = textReply("Partial").slice(0, 4);
+              controller.enqueue(new TextEncoder().encode(head.map((c) => `data: ${JSON.stringify(c)}\n\n`).join("")));
+            },
+          }),
+          { headers: { "content-type": "text/event-stream" } },
+        ),
+      "Partial",
+    ],
+  ])("%s fails once the service has been silent for the limit", async (_, answer, kept) => {
+    let signal: AbortSignal | undefined;
+    fetched.mockImplementationOnce(async (_url: string, init: RequestInit) => {
+      signal = init.signal ?? undefined;
+      return answer(init.signal!);
+    });
+    const store = createAgentChatStore({ ...hooks, acquireBuildFolder, replyStallMs: 40 });
+    store.getState().setInputs(inputs);
+    await store.getState().sendMessage({ text: "Hi" });
+    expect(store.getState().status).toBe("error");
+    expect(store.getState().error?.message).toBe("The service sent nothing for 2 minutes.");
+    if (kept === null) expect(signal?.aborted).toBe(true);
+    else expect(store.getState().messages[1].parts.find((p) => p.type === "text")).toMatchObject({ text: kept });
+  });
+
   it("keeps the text that arrived before an error chunk", async () => {
     const store = makeStore();
     replies.push(sse([...textReply("Partial").slice(0, 4), { type: "error", errorText: "cut" }]));

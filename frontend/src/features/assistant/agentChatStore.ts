@@ -40,6 +40,8 @@ export interface AgentChatDeps extends ClientToolDeps {
   onFileDeleted(path: string): void | Promise<void>;
   /** Streamed changes reach the store at most this often (0: at once). */
   publishIntervalMs?: number;
+  /** How long the service may stay silent before a reply fails (REPLY_STALL_MS when not given). */
+  replyStallMs?: number;
 }
 
 const INITIAL_INPUTS: AgentChatInputs = {
@@ -109,6 +111,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
 
   const transport = new CompleteReplyTransport({
     fetch: agentFetch,
+    stallMs: deps.replyStallMs,
     prepareSendMessagesRequest: async ({ messages }) => {
       try {
         const [config, serviceUrl] = await Promise.all([loadAppConfig(), getServiceUrl()]);
