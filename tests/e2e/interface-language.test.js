@@ -300,6 +300,8 @@ function installScriptedTexlab(home, folder, definitionUri) {
     'textDocument/definition': [{ uri: definitionUri, range: { start: { line: 0, character: 0 }, end: { line: 0, character: 5 } } }],
   };
   const rules = Object.entries(results).map(([method, result]) => `'${method}=result:${JSON.stringify(result)}'`);
+  // Findings for each document as it opens, and none later: only an edit would bring them again.
+  rules.push("'textDocument/didOpen=diagnostics'");
   const bin = join(home, '.config', 'app.lumeno.desktop', 'bin');
   mkdirSync(bin, { recursive: true });
   writeFileSync(
@@ -335,6 +337,12 @@ describe('a language server installed as texlab', { skip: FAKE_SERVER ? false : 
     await stopSignedIn(app);
     releaseApi?.stop();
     if (folder) rmSync(folder, { recursive: true, force: true });
+  });
+
+  it('marks the findings the server sends as the first file opens', async () => {
+    // Nothing is typed before: the editor component loads with the first file, and the server
+    // answers the opening at once.
+    await visible(driver, By.css('.monaco-editor [class*="squiggly-"]'), 'a marker of the finding', 10000);
   });
 
   it('completes with the server\'s items', async () => {

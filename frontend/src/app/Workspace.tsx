@@ -11,7 +11,7 @@ import { createAgentChatStore } from "../features/assistant";
 import { Toolbar, WelcomeScreen, type ProjectTemplateId } from "../features/chrome";
 import { createCompileStore, type OutputTab } from "../features/compile";
 import { createPendingEditReports } from "../features/editor";
-import { createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
+import { afterPaintOnceMarkersReady, createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
 import { loadPackageDocs } from "../features/packages";
 import { createFileTreeStore, createOpenFilesStore, FileExplorer } from "../features/files";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
@@ -161,7 +161,8 @@ export function Workspace() {
     });
   }, [assistant, projectRoot, bibFiles, mainFile, engine, settings.texlivePath, settings.model]);
 
-  useEffect(() => tellServerOfShownFile(stores.openFiles, stores.lsp), [stores]);
+  // The findings the server sends as a document opens must find the editor ready for them.
+  useEffect(() => tellServerOfShownFile(stores.openFiles, stores.lsp, afterPaintOnceMarkersReady), [stores]);
 
   // The project's own setting turns automatic compiling on or off.
   useEffect(() => {

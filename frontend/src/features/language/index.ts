@@ -11,5 +11,6 @@ export {
 export { createBibliographyStore, type BibliographyState, type BibliographyStore } from "./bibliographyStore";
 export { setCitationList } from "./citationList";
 export { registerLanguageProviders } from "./registerLanguageProviders";
+export { afterPaintOnceMarkersReady } from "./markersReady";
 export { preloadTypesetterNearFormulas } from "./mathTypesetterLoad";
 export type { DocLookup, DocMarkdown } from "./docLookup";

@@ -67,6 +67,7 @@ function fakeMonaco(models: FakeModel[]) {
     editor: {
       registerEditorOpener: (registered: { openCodeEditor: Function }) => (opener = registered),
       getModels: () => models,
+      onDidCreateModel: () => ({ dispose() {} }),
       setModelMarkers: (model: FakeModel, owner: string, markers: unknown[]) => {
         expect(owner).toBe("texlab");
         model.markers = markers;

@@ -16,6 +16,7 @@ import { docLookupOf, loadPackageDocs } from "../packages";
 import { NO_DOCS, type DocLookup } from "./docLookup";
 import { toServerPosition, type EditorRange } from "./editorRange";
 import { mathPreviewColour } from "./mathPreviewColour";
+import { markMarkersReady } from "./markersReady";
 import { loadMathTypesetter } from "./mathTypesetterLoad";
 import { syncBeforeRequest } from "./pageSession";
 import { completionEntries, definitionTargets, formattingEdits, hoverAnswer } from "./serverAnswers";
@@ -165,7 +166,7 @@ export function registerLanguageProviders(monaco: Monaco, docs: () => Promise<Do
     },
   });
 
-  onAppEvent("lsp:diagnostics", (payload) => {
+  const listening = onAppEvent("lsp:diagnostics", (payload) => {
     if (typeof payload?.uri !== "string") return;
     const models = monaco.editor.getModels();
     const uri = findDocumentUri(payload.uri, models.map((model) => model.uri.toString()));
@@ -177,4 +178,15 @@ export function registerLanguageProviders(monaco: Monaco, docs: () => Promise<Do
     }));
     monaco.editor.setModelMarkers(model, MARKER_OWNER, markers);
   }).catch((error: unknown) => console.error("[LSP] Failed to listen for diagnostics:", error));
+  void Promise.all([listening, firstModel(monaco)]).then(markMarkersReady);
+}
+
+function firstModel(monaco: Monaco): Promise<void> {
+  return new Promise((resolve) => {
+    if (monaco.editor.getModels().length > 0) return resolve();
+    const created = monaco.editor.onDidCreateModel(() => {
+      created.dispose();
+      resolve();
+    });
+  });
 }
