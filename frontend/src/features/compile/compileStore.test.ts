@@ -178,6 +178,28 @@ describe("scheduleAutoCompile", () => {
   });
 });
 
+describe("an automatic compile's save", () => {
+  it.each([
+    { save: "done", compiled: true },
+    { save: "refused", compiled: false },
+  ])("a save $save before the run: compiled $compiled", async ({ save, compiled }) => {
+    vi.useFakeTimers();
+    const order: string[] = [];
+    backEnd.compileLatex.mockImplementation(async () => order.push("compile"));
+    const store = createCompileStore(recordingToasts().toasts, {
+      saveBeforeAutoCompile: async () => {
+        order.push("save");
+        if (save === "refused") throw new Error("disk full");
+      },
+    });
+    store.getState().setAutoCompile(true);
+    store.getState().scheduleAutoCompile("/p", "main.tex");
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(order).toEqual(compiled ? ["save", "compile"] : ["save"]);
+    expect(store.getState().isCompiling).toBe(compiled);
+  });
+});
+
 describe("detectTexLive", () => {
   it("keeps the answer, and a refusal keeps the previous one", async () => {
     const info = { found: true, path: "/usr/bin", engines: ["pdflatex"], version: "pdfTeX 3 (TeX Live 2022/Debian)" };

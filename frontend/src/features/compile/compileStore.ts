@@ -43,11 +43,17 @@ export interface CompileStoreOptions {
    * redrawing the panel for every one.
    */
   logFlushMs?: number;
+  /**
+   * Writes the editor's text to disk before an automatic compile: the engine
+   * reads the files, so a run of unsaved edits would show the text as it was.
+   * A refused save skips the run.
+   */
+  saveBeforeAutoCompile?: () => Promise<void>;
 }
 
 export function createCompileStore(
   toasts: PackageToasts = sonnerPackageToasts,
-  { logFlushMs = 0 }: CompileStoreOptions = {},
+  { logFlushMs = 0, saveBeforeAutoCompile = async () => {} }: CompileStoreOptions = {},
 ): CompileStore {
   let autoCompileTimer: ReturnType<typeof setTimeout> | undefined;
   let pendingLogs: LogEntry[] = [];
@@ -211,7 +217,10 @@ export function createCompileStore(
         clearTimeout(autoCompileTimer);
         autoCompileTimer = setTimeout(() => {
           autoCompileTimer = undefined;
-          void get().compile(projectRoot, mainFile, null);
+          saveBeforeAutoCompile().then(
+            () => get().compile(projectRoot, mainFile, null),
+            () => {},
+          );
         }, AUTO_COMPILE_DELAY_MS);
       },
 
