@@ -151,6 +151,24 @@ describe("stopCompilation", () => {
   });
 });
 
+describe("a compile started right after a stop", () => {
+  it("is not ended, filled or given a PDF by the stopped run's last messages", async () => {
+    const { store, send } = await startedRun();
+    send({ type: "StdoutLine", line: "This is pdfTeX" });
+    backEnd.stopCompilation.mockResolvedValueOnce(null);
+    await store.getState().stopCompilation();
+    backEnd.compileLatex.mockResolvedValueOnce(null);
+    // The stopped run holds the build folder until its end, so the new one waits for it.
+    const second = store.getState().compile("/p", "main.tex", "/tl/bin");
+    send({ type: "StdoutLine", line: "! Emergency stop." }, { type: "Finished", success: false, pdf_path: "/p/.lumeno/build/main.pdf" });
+    await second;
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(2);
+    expect(store.getState()).toMatchObject({ isCompiling: true, logs: [], pdfPath: null });
+    backEnd.channels.at(-1)!.onmessage({ type: "Finished", success: true, pdf_path: "/p/.lumeno/build/main.pdf" });
+    expect(store.getState().logs.map((entry) => entry.message)).toEqual(["Compilation finished successfully."]);
+  });
+});
+
 describe("scheduleAutoCompile", () => {
   it("runs one compile 2 s after the last edit, only while switched on", async () => {
     vi.useFakeTimers();

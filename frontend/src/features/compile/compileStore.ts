@@ -61,6 +61,10 @@ export function createCompileStore(
   let buildFolderQueue: Promise<void> = Promise.resolve();
   // Runs that hold the build folder or wait for it.
   let buildFolderClaims = 0;
+  // The run whose messages the store shows. A stopped run still sends its last messages (and a
+  // run stopped between engine passes goes on to its end); once another run has started they
+  // belong to nobody on screen.
+  let shownRun = 0;
 
   const claimBuildFolder = () => {
     let free!: () => void;
@@ -184,10 +188,11 @@ export function createCompileStore(
       async compile(projectRoot, mainFile, texlivePath) {
         if (get().isCompiling) return;
         dropPendingLogs();
+        const run = ++shownRun;
         set({ isCompiling: true, logs: [], pdfPath: null });
         const release = takeFreeBuildFolder() ?? (await acquireBuildFolder());
         const onEvent = new Channel<CompileEvent>((event) => {
-          handle(event);
+          if (run === shownRun) handle(event);
           if (event.type === "Finished" || event.type === "Error") {
             onEvent.close();
             release();
