@@ -152,18 +152,24 @@ describe("stopCompilation", () => {
 });
 
 describe("a compile started right after a stop", () => {
-  it("is not ended, filled or given a PDF by the stopped run's last messages", async () => {
+  it("is not ended, filled, given a PDF or shown installing by the stopped run's messages", async () => {
     const { store, send } = await startedRun();
-    send({ type: "StdoutLine", line: "This is pdfTeX" });
+    send(
+      { type: "StdoutLine", line: "! LaTeX Error: File `x.sty' not found." },
+      { type: "PackageInstall", status: "resolving", file: "x.sty", package: null, message: "" },
+    );
     backEnd.stopCompilation.mockResolvedValueOnce(null);
     await store.getState().stopCompilation();
     backEnd.compileLatex.mockResolvedValueOnce(null);
     // The stopped run holds the build folder until its end, so the new one waits for it.
     const second = store.getState().compile("/p", "main.tex", "/tl/bin");
-    send({ type: "StdoutLine", line: "! Emergency stop." }, { type: "Finished", success: false, pdf_path: "/p/.lumeno/build/main.pdf" });
+    send(
+      { type: "PackageInstall", status: "failed", file: "x.sty", package: null, message: "Could not find package for x.sty" },
+      { type: "Finished", success: false, pdf_path: "/p/.lumeno/build/main.pdf" },
+    );
     await second;
     expect(backEnd.compileLatex).toHaveBeenCalledTimes(2);
-    expect(store.getState()).toMatchObject({ isCompiling: true, logs: [], pdfPath: null });
+    expect(store.getState()).toMatchObject({ isCompiling: true, logs: [], pdfPath: null, installingPackage: null });
     backEnd.channels.at(-1)!.onmessage({ type: "Finished", success: true, pdf_path: "/p/.lumeno/build/main.pdf" });
     expect(store.getState().logs.map((entry) => entry.message)).toEqual(["Compilation finished successfully."]);
   });

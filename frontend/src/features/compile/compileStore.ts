@@ -189,7 +189,8 @@ export function createCompileStore(
         if (get().isCompiling) return;
         dropPendingLogs();
         const run = ++shownRun;
-        set({ isCompiling: true, logs: [], pdfPath: null });
+        // An installation of a stopped run may still go on, but no longer for the run shown.
+        set({ isCompiling: true, logs: [], pdfPath: null, installingPackage: null });
         const release = takeFreeBuildFolder() ?? (await acquireBuildFolder());
         const onEvent = new Channel<CompileEvent>((event) => {
           if (run === shownRun) handle(event);
