@@ -9,23 +9,26 @@ import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/de
 import { noisePng } from '../../bench/support/long_document.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
-import { By, byLabel, byText, click, editorText, pressCtrl, visible } from './support/ui.js';
+import { By, Key, byLabel, byText, click, editorText, pressCtrl, typeText, visible } from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\begin{document}\nFirst page.\n\\include{chapters/one}\n\\end{document}\n';
 const BROKEN_CHAPTER = 'A line.\nAnother line.\n\\undefinedcommand here\n';
 
-describe('compiling from the interface', () => {
+/**
+ * A recent project of `files` in a home of its own, opened from the start screen for the
+ * describe block it is called in; `opened()` gives { driver, project } once it is open.
+ */
+function openedProject(name, files) {
   let service;
   let home;
   let driver;
   let project;
-
   before(async () => {
     service = await startDevService();
     home = prepareHome();
-    project = writeRecentProject(home, 'thesis', { 'main.tex': MAIN, 'chapters/one.tex': BROKEN_CHAPTER }, DEV_SERVICE_TOKEN);
+    project = writeRecentProject(home, name, files, DEV_SERVICE_TOKEN);
     driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
-    await click(driver, byText('thesis'), 'the recent project');
+    await click(driver, byText(name), 'the recent project');
     await visible(driver, byText('Explorer'));
   });
   after(async () => {
@@ -33,6 +36,14 @@ describe('compiling from the interface', () => {
     await stopDevService(service);
     home?.remove();
   });
+  return () => ({ driver, project });
+}
+
+describe('compiling from the interface', () => {
+  const opened = openedProject('thesis', { 'main.tex': MAIN, 'chapters/one.tex': BROKEN_CHAPTER });
+  let driver;
+  let project;
+  before(() => ({ driver, project } = opened()));
 
   it('shows the error of an included chapter, and a click opens the chapter at its line', async () => {
     await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
@@ -192,5 +203,27 @@ describe('compiling from the interface', () => {
     writeFileSync(pdf, readFileSync(pdf));
     await driver.executeScript("document.querySelector('canvas[data-page=\"40\"]').scrollIntoView({ block: 'start' })");
     await waitFor(() => drawn(40), { what: 'page 40 drawn from the file as it is now', timeoutMs: 20000 });
+  });
+});
+
+describe('compiling by itself after edits', () => {
+  const opened = openedProject('letters', {
+    'main.tex': '\\documentclass{article}\n\\begin{document}\nOne.\n\\end{document}\n',
+    '.lumeno/config.json': '{\n  "engine": "pdflatex",\n  "main_file": "main.tex",\n  "auto_compile": true\n}\n',
+  });
+
+  it('compiles the text as typed, not as it was last saved', async () => {
+    const { driver, project } = opened();
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('One.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
+    await click(driver, By.css('.monaco-editor .view-lines'), 'the editor');
+    await pressCtrl(driver, Key.HOME);
+    await driver.actions().sendKeys(Key.ARROW_DOWN, Key.ARROW_DOWN, Key.END, Key.ENTER).perform();
+    await typeText(driver, '\\newpage');
+    await driver.actions().sendKeys(Key.ESCAPE, Key.ENTER).perform();
+    await typeText(driver, 'Two.');
+    // No compile asked for: the page count can only come from the run the edits started.
+    await visible(driver, byText('2 pages'), 'the PDF of the typed text', 60000);
+    assert.match(readFileSync(join(project, 'main.tex'), 'utf8'), /\\newpage\nTwo\./);
   });
 });

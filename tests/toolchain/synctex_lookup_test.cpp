@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "commands/synctex/find_synctex.h"
+#include "commands/synctex/source_path.h"
 #include "commands/synctex/synctex_commands.h"
 #include "texlive_test_support.h"
 
@@ -158,6 +160,39 @@ TEST_F(SynctexRoundTrip, ForwardThenInverseGivesTheLineBack) {
     // synctex names the file as the engine was given it, below its folder:
     // the dot segment is handed on untouched.
     EXPECT_EQ(inverse->file, *scratch_ / "./main.tex");
+  }
+}
+
+TEST_F(SynctexRoundTrip, AProjectOpenedThroughALinkGetsItsSourcesBackUnderTheLink) {
+  Scratch elsewhere;
+  const std::string link = elsewhere / "link";
+  std::filesystem::create_directory_symlink(scratch_->path(), link);
+  const std::string pdf = link + "/build/main.pdf";
+  const auto environment = environment_with_path(*scratch_, "/usr/bin");
+  const auto forward = synctex_forward(link + "/main.tex", 5, 0, pdf, "/usr/bin", environment);
+  ASSERT_TRUE(forward) << forward.error();
+  const auto inverse = synctex_inverse(forward->page, forward->x, forward->y, pdf, "/usr/bin", environment);
+  ASSERT_TRUE(inverse) << inverse.error();
+  EXPECT_EQ(inverse->file, link + "/./main.tex");
+  EXPECT_EQ(inverse->line, 5u);
+
+  struct Case {
+    std::string name;
+    std::string file;
+    std::string pdf_path;
+    std::string expected;
+  };
+  const std::string real = std::filesystem::canonical(scratch_->path()).string();
+  const std::vector<Case> cases = {
+      {"a source in a subfolder", real + "/chapters/one.tex", pdf, link + "/chapters/one.tex"},
+      {"a source outside the project", "/usr/share/texmf/article.cls", pdf, "/usr/share/texmf/article.cls"},
+      {"a PDF named without the link", real + "/./main.tex", *pdf_, real + "/./main.tex"},
+      {"a PDF whose folder is gone", real + "/main.tex", link + "/gone/main.pdf", link + "/main.tex"},
+      {"a relative PDF path", real + "/main.tex", "build/main.pdf", real + "/main.tex"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(synctex::source_as_given(c.file, c.pdf_path), c.expected);
   }
 }
 

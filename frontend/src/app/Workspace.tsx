@@ -52,10 +52,12 @@ export function Workspace() {
   // workspace's current handlers.
   const assistantHooks = useRef({ onFileEdited: async (_path: string) => {}, onFileDeleted: (_path: string) => {} });
   const [showCitationAgent, setShowCitationAgent] = useState(false);
+  // The automatic compile saves through the workspace's current save, as the toolbar's compile does.
+  const saveNow = useRef(async () => {});
   const [stores] = useState(() => ({
     fileTree: createFileTreeStore(),
     openFiles: createOpenFilesStore(),
-    compile: createCompileStore(undefined, { logFlushMs: 50 }),
+    compile: createCompileStore(undefined, { logFlushMs: 50, saveBeforeAutoCompile: () => saveNow.current() }),
     lsp: createLspSessionStore(),
     bibliography: createBibliographyStore(),
     texLive: createTexLiveInstallStore({
@@ -242,6 +244,7 @@ export function Workspace() {
     const { activeTab: saved } = stores.openFiles.getState();
     if (saved !== null) stores.lsp.getState().notifySave(saved);
   }, [stores, editReports]);
+  saveNow.current = save;
 
   const onCompile = useCallback(async () => {
     if (projectRoot === null || mainFile === null) return;

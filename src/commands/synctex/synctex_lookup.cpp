@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "commands/synctex/find_synctex.h"
+#include "commands/synctex/source_path.h"
 #include "commands/synctex/synctex_messages.h"
 #include "commands/synctex/synctex_output.h"
 #include "platform/os_error.h"
@@ -63,7 +64,9 @@ std::expected<InverseSearchResult, std::string> synctex_inverse(
                              std::to_string(page) + ":" + synctex::coordinate_text(x) + ":" +
                                  synctex::coordinate_text(y) + ":" + pdf_path});
   if (!output) return std::unexpected(std::move(output.error()));
-  return synctex::parse_inverse_output(*output);
+  auto result = synctex::parse_inverse_output(*output);
+  if (result) result->file = synctex::source_as_given(result->file, pdf_path);
+  return result;
 }
 
 }  // namespace lumeno

@@ -151,6 +151,30 @@ describe("stopCompilation", () => {
   });
 });
 
+describe("a compile started right after a stop", () => {
+  it("is not ended, filled, given a PDF or shown installing by the stopped run's messages", async () => {
+    const { store, send } = await startedRun();
+    send(
+      { type: "StdoutLine", line: "! LaTeX Error: File `x.sty' not found." },
+      { type: "PackageInstall", status: "resolving", file: "x.sty", package: null, message: "" },
+    );
+    backEnd.stopCompilation.mockResolvedValueOnce(null);
+    await store.getState().stopCompilation();
+    backEnd.compileLatex.mockResolvedValueOnce(null);
+    // The stopped run holds the build folder until its end, so the new one waits for it.
+    const second = store.getState().compile("/p", "main.tex", "/tl/bin");
+    send(
+      { type: "PackageInstall", status: "failed", file: "x.sty", package: null, message: "Could not find package for x.sty" },
+      { type: "Finished", success: false, pdf_path: "/p/.lumeno/build/main.pdf" },
+    );
+    await second;
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(2);
+    expect(store.getState()).toMatchObject({ isCompiling: true, logs: [], pdfPath: null, installingPackage: null });
+    backEnd.channels.at(-1)!.onmessage({ type: "Finished", success: true, pdf_path: "/p/.lumeno/build/main.pdf" });
+    expect(store.getState().logs.map((entry) => entry.message)).toEqual(["Compilation finished successfully."]);
+  });
+});
+
 describe("scheduleAutoCompile", () => {
   it("runs one compile 2 s after the last edit, only while switched on", async () => {
     vi.useFakeTimers();
@@ -175,6 +199,28 @@ describe("scheduleAutoCompile", () => {
     store.getState().dispose();
     await vi.advanceTimersByTimeAsync(5000);
     expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("an automatic compile's save", () => {
+  it.each([
+    { save: "done", compiled: true },
+    { save: "refused", compiled: false },
+  ])("a save $save before the run: compiled $compiled", async ({ save, compiled }) => {
+    vi.useFakeTimers();
+    const order: string[] = [];
+    backEnd.compileLatex.mockImplementation(async () => order.push("compile"));
+    const store = createCompileStore(recordingToasts().toasts, {
+      saveBeforeAutoCompile: async () => {
+        order.push("save");
+        if (save === "refused") throw new Error("disk full");
+      },
+    });
+    store.getState().setAutoCompile(true);
+    store.getState().scheduleAutoCompile("/p", "main.tex");
+    await vi.advanceTimersByTimeAsync(2000);
+    expect(order).toEqual(compiled ? ["save", "compile"] : ["save"]);
+    expect(store.getState().isCompiling).toBe(compiled);
   });
 });
 

@@ -43,11 +43,17 @@ export interface CompileStoreOptions {
    * redrawing the panel for every one.
    */
   logFlushMs?: number;
+  /**
+   * Writes the editor's text to disk before an automatic compile: the engine
+   * reads the files, so a run of unsaved edits would show the text as it was.
+   * A refused save skips the run.
+   */
+  saveBeforeAutoCompile?: () => Promise<void>;
 }
 
 export function createCompileStore(
   toasts: PackageToasts = sonnerPackageToasts,
-  { logFlushMs = 0 }: CompileStoreOptions = {},
+  { logFlushMs = 0, saveBeforeAutoCompile = async () => {} }: CompileStoreOptions = {},
 ): CompileStore {
   let autoCompileTimer: ReturnType<typeof setTimeout> | undefined;
   let pendingLogs: LogEntry[] = [];
@@ -55,6 +61,10 @@ export function createCompileStore(
   let buildFolderQueue: Promise<void> = Promise.resolve();
   // Runs that hold the build folder or wait for it.
   let buildFolderClaims = 0;
+  // The run whose messages the store shows. A stopped run still sends its last messages (and a
+  // run stopped between engine passes goes on to its end); once another run has started they
+  // belong to nobody on screen.
+  let shownRun = 0;
 
   const claimBuildFolder = () => {
     let free!: () => void;
@@ -178,10 +188,12 @@ export function createCompileStore(
       async compile(projectRoot, mainFile, texlivePath) {
         if (get().isCompiling) return;
         dropPendingLogs();
-        set({ isCompiling: true, logs: [], pdfPath: null });
+        const run = ++shownRun;
+        // An installation of a stopped run may still go on, but no longer for the run shown.
+        set({ isCompiling: true, logs: [], pdfPath: null, installingPackage: null });
         const release = takeFreeBuildFolder() ?? (await acquireBuildFolder());
         const onEvent = new Channel<CompileEvent>((event) => {
-          handle(event);
+          if (run === shownRun) handle(event);
           if (event.type === "Finished" || event.type === "Error") {
             onEvent.close();
             release();
@@ -211,7 +223,10 @@ export function createCompileStore(
         clearTimeout(autoCompileTimer);
         autoCompileTimer = setTimeout(() => {
           autoCompileTimer = undefined;
-          void get().compile(projectRoot, mainFile, null);
+          saveBeforeAutoCompile().then(
+            () => get().compile(projectRoot, mainFile, null),
+            () => {},
+          );
         }, AUTO_COMPILE_DELAY_MS);
       },
 
