@@ -25,6 +25,7 @@ import { ActiveFileEditor } from "./ActiveFileEditor";
 import { ActiveFilePdfPreview } from "./ActiveFilePdfPreview";
 import { AgentPane } from "./AgentPane";
 import { createCaretStore } from "./caretStore";
+import { followProjectAutoCompile } from "./followProjectAutoCompile";
 import { followWindowTitle } from "./followWindowTitle";
 import { OpenFileTabs } from "./OpenFileTabs";
 import { tellServerOfShownFile } from "./tellServerOfShownFile";
@@ -169,13 +170,7 @@ export function Workspace() {
   // The project's own setting turns automatic compiling on or off.
   useEffect(() => {
     if (projectRoot === null) return;
-    let current = true;
-    loadProjectConfig({ projectRoot })
-      .then((config) => current && stores.compile.getState().setAutoCompile(config.auto_compile))
-      .catch(() => {});
-    return () => {
-      current = false;
-    };
+    return followProjectAutoCompile(projectRoot, loadProjectConfig, stores.compile.getState().setAutoCompile);
   }, [projectRoot, stores]);
 
   useEffect(() => {
