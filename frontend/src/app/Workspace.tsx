@@ -16,7 +16,7 @@ import { loadPackageDocs } from "../features/packages";
 import { createFileTreeStore, createOpenFilesStore, FileExplorer } from "../features/files";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
-import { chooseMainFile, resolveProjectFile, windowTitle } from "../features/workspace";
+import { currentMainFile, nextMainFileChoice, resolveProjectFile, windowTitle, type MainFileChoice } from "../features/workspace";
 import { afterNextPaint } from "../lib/afterNextPaint";
 import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
@@ -99,7 +99,7 @@ export function Workspace() {
     [stores, assistant, editReports],
   );
 
-  const { projectRoot, projectName, tree, error, openFolder, openPath, refreshTree } = useStore(stores.fileTree);
+  const { projectRoot, projectName, tree, treeRoot, error, openFolder, openPath, refreshTree } = useStore(stores.fileTree);
   // The explorer draws a new tree in slices between other work: a large
   // project's rows would otherwise hold the page while it opens, and with it
   // the answers of the reads made at the same time.
@@ -129,17 +129,21 @@ export function Workspace() {
   const lspDownloadStatus = useStore(stores.lsp, (state) => state.downloadStatus);
   const citations = useStore(stores.bibliography, (state) => state.citations);
   const bibFiles = useStore(stores.bibliography, (state) => state.bibFiles);
-  const [mainFile, setMainFile] = useState<string | null>(null);
+  // Kept with the folder it was chosen for: a compile asked for while another folder's tree is
+  // being read must not take the previous folder's main file.
+  const [mainFileChoice, setMainFileChoice] = useState<MainFileChoice | null>(null);
+  const mainFile = currentMainFile(mainFileChoice, projectRoot);
 
   // No installation found at start: offer one, whatever the settings name.
   useEffect(() => {
     if (settings.noTexLiveFound) stores.texLive.getState().openDialog();
   }, [settings.noTexLiveFound, stores]);
 
-  // The main file: chosen from the top level of each opened folder's tree.
+  // The main file: chosen from the top level of each opened folder's own tree.
   useEffect(() => {
-    if (mainFile === null && tree.length > 0) setMainFile(chooseMainFile(tree));
-  }, [tree, mainFile]);
+    const next = nextMainFileChoice(mainFileChoice, projectRoot, treeRoot, tree);
+    if (next !== null) setMainFileChoice(next);
+  }, [tree, treeRoot, projectRoot, mainFileChoice]);
 
   // The language server and the bibliography follow the open folder. The TeX
   // Live folder is read when the server starts: choosing another one later
@@ -205,7 +209,7 @@ export function Workspace() {
 
   const opened = useCallback(
     (path: string) => {
-      setMainFile(null);
+      setMainFileChoice(null);
       settings.addRecentProject(path);
     },
     [settings],

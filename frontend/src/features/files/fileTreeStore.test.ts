@@ -50,6 +50,18 @@ describe("opening a folder", () => {
     expect(state().tree).toEqual([file(path, "main.tex")]);
   });
 
+  it("tells which folder the shown tree was read from while another is being read", async () => {
+    const answer = pendingListings();
+    const opened = state().openPath("/a");
+    answer("/a");
+    await opened;
+    const next = state().openPath("/b");
+    expect(state()).toMatchObject({ projectRoot: "/b", treeRoot: "/a", tree: [file("/a", "0.tex")] });
+    answer("/b");
+    await next;
+    expect(state()).toMatchObject({ projectRoot: "/b", treeRoot: "/b", tree: [file("/b", "0.tex")] });
+  });
+
   it("shows the read error and keeps the old tree behind it", async () => {
     await state().openPath("/p");
     listDirectory.mockRejectedValueOnce("Not a directory: /gone");

@@ -11,6 +11,11 @@ export interface FileTreeState {
   projectRoot: string | null;
   projectName: string | null;
   tree: FileEntry[];
+  /**
+   * The folder `tree` was read from: while another folder's tree is being read, the one shown is
+   * still the previous folder's.
+   */
+  treeRoot: string | null;
   /** The message of the last failed folder read. */
   error: string | null;
   /** Asks for a folder and opens it; the chosen path, or null when none was opened. */
@@ -49,7 +54,7 @@ export function createFileTreeStore(): FileTreeStore {
       set({ projectRoot: path, projectName: projectNameOf(path), error: null });
       try {
         const tree = await readTree(path);
-        if (tree !== null) set({ tree });
+        if (tree !== null) set({ tree, treeRoot: path });
       } catch (reason) {
         if (get().projectRoot === path) set({ error: messageOf(reason) });
       }
@@ -59,6 +64,7 @@ export function createFileTreeStore(): FileTreeStore {
       projectRoot: null,
       projectName: null,
       tree: [],
+      treeRoot: null,
       error: null,
 
       openFolder: async () => {
@@ -81,7 +87,7 @@ export function createFileTreeStore(): FileTreeStore {
         if (root === null) return;
         try {
           const tree = await readTree(root);
-          if (tree !== null) set({ tree });
+          if (tree !== null) set({ tree, treeRoot: root });
         } catch (reason) {
           console.error("[useFileTree] Failed to refresh tree:", reason);
         }

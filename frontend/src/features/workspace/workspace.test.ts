@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { FileEntry } from "../../api/types";
 import { resolveProjectFile } from "./errorLocation";
-import { chooseMainFile } from "./mainFile";
+import { chooseMainFile, currentMainFile, nextMainFileChoice, type MainFileChoice } from "./mainFile";
 import { addRecentProject } from "./recentProjects";
 import { workspaceShortcut, type KeyPress } from "./shortcuts";
 import { windowTitle } from "./windowTitle";
@@ -21,6 +21,31 @@ describe("chooseMainFile", () => {
     ["an empty tree", [], null],
   ])("%s", (_case, tree, expected) => {
     expect(chooseMainFile(tree)).toBe(expected);
+  });
+});
+
+// Opening another folder: its tree is read after the folder is open, and the previous folder's tree
+// is shown until then.
+describe("the main file across folder openings", () => {
+  const paper = [file("main.tex")];
+  const thesis = [file("thesis.tex")];
+  it.each<[string, MainFileChoice | null, string, string | null, FileEntry[], string | null]>([
+    ["the previous folder's choice does not hold for the new one", { root: "/paper", file: "main.tex" }, "/thesis", "/paper", paper, null],
+    ["nor is a choice made from the previous folder's tree", null, "/thesis", "/paper", paper, null],
+    ["the new folder's own tree gives its choice", { root: "/paper", file: "main.tex" }, "/thesis", "/thesis", thesis, "thesis.tex"],
+    ["a choice holds while the folder stays open", { root: "/thesis", file: "thesis.tex" }, "/thesis", "/thesis", paper, "thesis.tex"],
+    ["a folder without a top-level .tex file chooses again once one appears", { root: "/thesis", file: null }, "/thesis", "/thesis", thesis, "thesis.tex"],
+    ["an empty tree chooses nothing", null, "/thesis", "/thesis", [], null],
+  ])("%s", (_case, choice, projectRoot, treeRoot, tree, expected) => {
+    const next = nextMainFileChoice(choice, projectRoot, treeRoot, tree) ?? choice;
+    expect(currentMainFile(next, projectRoot)).toBe(expected);
+  });
+
+  it("settles: a choice made is not made again", () => {
+    for (const tree of [thesis, [file("notes.txt")]]) {
+      const made = nextMainFileChoice(null, "/thesis", "/thesis", tree);
+      expect(nextMainFileChoice(made, "/thesis", "/thesis", tree)).toBeNull();
+    }
   });
 });
 
