@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::string_view kMimeType = "x-scheme-handler/lumeno";
 constexpr std::string_view kDefaultsGroup = "Default Applications";
+// sh -c 'exec "$0" "$@"', quoted for an Exec line (both escape levels).
+constexpr std::string_view kExecThroughShell = R"(sh -c "exec \\"\\$0\\" \\"\\$@\\"" )";
 
 // Named after the application id, so desktop shells match the running
 // application to this entry.
@@ -96,7 +98,12 @@ std::expected<std::string, std::string> url_scheme_desktop_entry(std::string_vie
   auto exec = quote_exec_argument(executable_path);
   if (!exec) return failure("the executable path " + exec.error());
   std::string entry = "[Desktop Entry]\nType=Application\nName=Lumeno\n";
-  entry += "Exec=" + *exec + " %u\n";
+  entry += "Exec=";
+  // GLib passes over an entry whose program it cannot find, and it looks for
+  // the program under the Exec text with "%%" not yet undone: a path holding
+  // "%" is started through sh, which GLib finds, with the path as its $0.
+  if (executable_path.find('%') != std::string_view::npos) entry += kExecThroughShell;
+  entry += *exec + " %u\n";
   entry += "Terminal=false\nNoDisplay=true\n";
   entry += "MimeType=" + std::string(kMimeType) + ";\n";
   return entry;

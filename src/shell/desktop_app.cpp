@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "commands/auth/service_endpoint.h"
+#include "commands/updater/install_update.h"
 #include "config/config_commands.h"
 #include "context/content_security_policy.h"
 #include "context/deep_links.h"
@@ -81,6 +82,17 @@ bool name_has_owner(const std::string& id) {
   return owned;
 }
 
+// The previous version an update kept has served its purpose once the
+// installed program runs as the instance. A start that only hands its
+// arguments over leaves it: the window that runs may still be the previous
+// version, and a second update must keep those files.
+void drop_previous_version(const std::filesystem::path& executable) {
+  if (executable.empty()) return;
+  const auto dropped =
+      updater::drop_previous_version(updater::Installation::of_executable(executable));
+  if (!dropped) std::fprintf(stderr, "%s\n", dropped.error().c_str());
+}
+
 std::vector<std::string> arguments_of(GApplicationCommandLine* command_line) {
   int count = 0;
   char** raw = g_application_command_line_get_arguments(command_line, &count);
@@ -133,6 +145,7 @@ int DesktopShell::on_command_line(GApplication*, GApplicationCommandLine* comman
     return 0;
   }
   if (!self.window_) {
+    drop_previous_version(self.parts_.executable);
     begin_first_app_config_read(self.parts_.app);
     self.open_window();
     self.setup_app();

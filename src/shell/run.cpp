@@ -13,7 +13,6 @@
 #include "app/app_states.h"
 #include "assets/embedded_assets.h"
 #include "commands/auth/service_endpoint.h"
-#include "commands/updater/install_update.h"
 #include "lib/command_dispatcher.h"
 #include "lib/run_end.h"
 #include "lib/task_pool.h"
@@ -32,15 +31,6 @@ constexpr const char* kUpdaterKeyVariable = "LUMENO_UPDATER_PUBKEY";
 
 bool has_switch(int argc, char** argv, std::string_view name) {
   return std::any_of(argv + 1, argv + argc, [name](const char* argument) { return argument == name; });
-}
-
-// The previous version an update kept has served its purpose once the
-// installed program runs.
-void drop_previous_version(const std::filesystem::path& executable) {
-  if (executable.empty()) return;
-  const auto dropped =
-      updater::drop_previous_version(updater::Installation::of_executable(executable));
-  if (!dropped) std::fprintf(stderr, "%s\n", dropped.error().c_str());
 }
 
 // Ends the process now, or starts it anew for a restart, without tearing
@@ -89,7 +79,6 @@ ShellOutcome run_application(int argc, char** argv, const std::filesystem::path&
   }
   built->window_icon_png = window_icon_png();
 
-  drop_previous_version(executable);
   DesktopShell shell(ShellParts{*built, app, dispatcher, ui, page, events, executable}, automation);
   const ShellOutcome outcome = shell.run(argc, argv);
 

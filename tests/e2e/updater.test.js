@@ -3,6 +3,7 @@
 // installs a package signed with a key made here, and a restart starts the
 // installed program.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { readFile, readlink, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -17,6 +18,19 @@ import {
   waitFor,
 } from './support/app.js';
 import { prepareSignedUpdate } from './support/signed-update.js';
+
+// Runs the program plainly (no automation) and resolves with how it ended.
+function runToEnd(program, args) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(program, args, { stdio: 'ignore' });
+    const timer = setTimeout(() => child.kill('SIGKILL'), 10000);
+    child.on('error', reject);
+    child.on('exit', (code, signal) => {
+      clearTimeout(timer);
+      resolve({ code, signal });
+    });
+  });
+}
 
 describe('updater', () => {
   let work;
@@ -78,6 +92,12 @@ describe('updater', () => {
     assert.equal(await readFile(path.join(installation, 'RELEASE-0.6.0'), 'utf8'), 'the new release\n');
     const previous = path.join(work, '.lumeno.previous');
     assert.ok((await stat(path.join(previous, 'lumeno'))).isFile(), 'the previous program is not kept');
+
+    // A later start of the installed program (a link clicked before the restart) only hands
+    // its arguments to the running window: the version that runs is still the previous one.
+    const second = await runToEnd(path.join(installation, 'lumeno'), ['lumeno://auth/callback']);
+    assert.deepEqual(second, { code: 0, signal: null });
+    assert.ok((await stat(path.join(previous, 'lumeno'))).isFile(), 'a start that handed over removed the previous version');
 
     // The restart starts the installed file, not the replaced one.
     restartedPid = await restartFromPage(driver, { timeoutMs: 20000 });

@@ -88,7 +88,12 @@ TEST(DesktopEntry, QuotesTheExecutableForTheExecLine) {
     SCOPED_TRACE(path);
     const auto entry = url_scheme_desktop_entry(path);
     ASSERT_TRUE(entry.has_value()) << entry.error();
-    EXPECT_EQ(*entry, entry_with_exec(quoted));
+    // GLib looks for the program under the Exec text with "%%" still doubled
+    // and drops an entry whose program it cannot find: such a path goes
+    // through sh, as its $0.
+    const std::string shell =
+        path.find('%') == std::string::npos ? "" : R"(sh -c "exec \\"\\$0\\" \\"\\$@\\"" )";
+    EXPECT_EQ(*entry, entry_with_exec(shell + quoted));
     EXPECT_EQ(read_back_exec_argument(quoted), path);
   }
 }
