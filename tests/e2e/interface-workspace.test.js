@@ -47,6 +47,7 @@ describe('the workspace', () => {
         'main.tex': MAIN,
         'chapters/one.tex': 'Chapter one.\n',
         'refs.bib': '@article{k, title = {T}}\n',
+        'empty.tex': '',
         'paragraph.tex': PARAGRAPH,
         '.latexmkrc': '$pdf_mode = 1;\n',
       },
@@ -144,6 +145,16 @@ describe('the workspace', () => {
     await pressCtrl(driver, 's');
     const expected = `${PARAGRAPH} abde ${'x'.repeat(30)} end`;
     await waitFor(() => readFileSync(join(project, 'paragraph.tex'), 'utf8') === expected, { what: 'the typed text on disk' });
+  });
+
+  it('names the caret of the file shown, not the one of the file shown before', async () => {
+    const statusBar = () => driver.executeScript("return document.querySelector('footer').innerText");
+    // The caret stands at the end of the paragraph's long second line.
+    await waitFor(async () => /Ln 2, Col \d{4}/.test(await statusBar()), { what: 'the caret at the paragraph\'s end' });
+    // An empty file: its text arriving moves no caret either.
+    await click(driver, treeRow('empty.tex'));
+    await waitFor(async () => (await editorText(driver)) === '', { what: 'empty.tex in the editor' });
+    await waitFor(async () => /Ln 1, Col 1\b/.test(await statusBar()), { what: 'the caret of empty.tex' });
   });
 
   it('with the last tab closed, neither the title nor the status bar names a file or a caret', async () => {

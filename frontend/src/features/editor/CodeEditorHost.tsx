@@ -83,6 +83,12 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
           if (position) latest.current.onCursorChange(position.lineNumber, position.column);
         });
       }),
+      // Another file shown brings its own caret without a caret move: the status bar would go on
+      // naming the previous file's place.
+      created.onDidChangeModel(() => {
+        const position = created.getPosition();
+        if (position) latest.current.onCursorChange(position.lineNumber, position.column);
+      }),
       created.onDidChangeModelContent((event) => {
         if (!event.isFlush) drawEditSoon();
         const model = created.getModel();
