@@ -31,6 +31,9 @@ const MAIN = '\\documentclass{article}\n\\begin{document}\nHello.\n\\end{documen
 // rewrite that text on every key; the stepped window leaves it as the typing made it.
 const PARAGRAPH = `Start.\n${'A sentence of the paragraph, written on one line. '.repeat(45).slice(0, 2223)}`;
 
+// A file written by an editor that starts its files with a byte-order mark and ends lines with CRLF.
+const MARKED = '\uFEFFMarked.\r\n';
+
 describe('the workspace', () => {
   let service;
   let home;
@@ -50,6 +53,7 @@ describe('the workspace', () => {
         'empty.tex': '',
         'paragraph.tex': PARAGRAPH,
         '.latexmkrc': '$pdf_mode = 1;\n',
+        'marked.tex': MARKED,
       },
       DEV_SERVICE_TOKEN,
     );
@@ -155,6 +159,29 @@ describe('the workspace', () => {
     await click(driver, treeRow('empty.tex'));
     await waitFor(async () => (await editorText(driver)) === '', { what: 'empty.tex in the editor' });
     await waitFor(async () => /Ln 1, Col 1\b/.test(await statusBar()), { what: 'the caret of empty.tex' });
+  });
+
+  it('keeps a file\'s byte-order mark through an edit, a save and a reload from disk', async () => {
+    const marked = join(project, 'marked.tex');
+    await click(driver, treeRow('marked.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Marked.'), { what: 'the marked file in the editor' });
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, '%');
+    await pressCtrl(driver, 's');
+    await waitFor(() => readFileSync(marked, 'utf8') === `${MARKED}%`, { what: 'the typed text after the mark on disk' });
+
+    writeFileSync(marked, '\uFEFFRewritten.\r\n');
+    await waitFor(async () => (await editorText(driver))?.includes('Rewritten.'), { what: 'the reloaded text' });
+    // The reloaded text is the file's own: nothing to save, and a save writes nothing back.
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const tab = await driver.findElement(By.xpath("//*[@role='tab'][.//text()[normalize-space()='marked.tex']]"));
+    assert.equal(await tab.getAttribute('data-dirty'), 'false');
+    await pressCtrl(driver, 's');
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, '!');
+    await pressCtrl(driver, 's');
+    await waitFor(() => readFileSync(marked, 'utf8') === '\uFEFFRewritten.\r\n!', { what: 'one mark before the saved text' });
   });
 
   it('with the last tab closed, neither the title nor the status bar names a file or a caret', async () => {

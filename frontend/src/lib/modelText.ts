@@ -1,7 +1,7 @@
 /** The parts of an editor model that its text is read through. */
 export interface VersionedText {
   getVersionId(): number;
-  getValue(): string;
+  getValue(eol?: undefined, preserveBOM?: boolean): string;
 }
 
 // A model's whole text, read once per version of it. The editor's change report and the language
@@ -14,7 +14,9 @@ export function modelText(model: VersionedText): string {
   const version = model.getVersionId();
   const known = texts.get(model);
   if (known?.version === version) return known.text;
-  const text = model.getValue();
+  // The model keeps a file's byte-order mark beside its lines: without it, the text would no
+  // longer be the file's, and a save would drop the mark.
+  const text = model.getValue(undefined, true);
   texts.set(model, { version, text });
   return text;
 }

@@ -11,16 +11,24 @@ export function showFile(monaco: Monaco, editor: CodeEditor, filePath: string, c
   let model = monaco.editor.getModel(uri);
   if (!model) {
     model = monaco.editor.createModel(content, languageForPath(filePath), uri);
-  } else if (model.getValue() === "") {
+  } else if (fileText(model) === "") {
     // The file's text arriving after its tab was shown empty: no undo step (undoing it would
     // empty the document) and the caret stays at the start instead of following the insertion.
     const shown = model;
     writeWithFreshBracketPairs(shown, () => shown.setValue(content));
-  } else if (model.getValue() !== content) {
+  } else if (fileText(model) !== content) {
     replaceText(monaco, editor, model, content);
   }
   if (editor.getModel() !== model) editor.setModel(model);
   return { path: filePath, lineCount: model.getLineCount() };
+}
+
+const BYTE_ORDER_MARK = "\uFEFF";
+
+// The model's text as the file holds it: the byte-order mark that the model keeps beside its
+// lines included.
+function fileText(model: TextModel): string {
+  return model.getValue(undefined, true);
 }
 
 // An edit rather than setValue: a reload from disk can be undone like any other change. The
@@ -32,9 +40,17 @@ function replaceText(monaco: Monaco, editor: CodeEditor, model: TextModel, conte
   model.pushStackElement();
   if (content.includes("\r\n")) model.setEOL(monaco.editor.EndOfLineSequence.CRLF);
   else if (content.includes("\n")) model.setEOL(monaco.editor.EndOfLineSequence.LF);
-  writeWithFreshBracketPairs(model, () =>
-    model.pushEditOperations([], [{ range: model.getFullModelRange(), text: content }], () => null),
-  );
+  // A byte-order mark read with the file is kept beside the lines, where an edit does not reach:
+  // a new text with the mark goes in without it, and one that lost it is written whole.
+  const keepsMark = fileText(model).length !== model.getValue().length;
+  if (keepsMark && !content.startsWith(BYTE_ORDER_MARK)) {
+    writeWithFreshBracketPairs(model, () => model.setValue(content));
+  } else {
+    const text = keepsMark ? content.slice(BYTE_ORDER_MARK.length) : content;
+    writeWithFreshBracketPairs(model, () =>
+      model.pushEditOperations([], [{ range: model.getFullModelRange(), text }], () => null),
+    );
+  }
   model.pushStackElement();
   if (viewState) editor.restoreViewState(viewState);
 }
