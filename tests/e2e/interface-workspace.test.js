@@ -54,6 +54,7 @@ describe('the workspace', () => {
         'paragraph.tex': PARAGRAPH,
         '.latexmkrc': '$pdf_mode = 1;\n',
         'marked.tex': MARKED,
+        'ends.tex': 'One.\r\nTwo.\r\n',
       },
       DEV_SERVICE_TOKEN,
     );
@@ -182,6 +183,22 @@ describe('the workspace', () => {
     await typeText(driver, '!');
     await pressCtrl(driver, 's');
     await waitFor(() => readFileSync(marked, 'utf8') === '\uFEFFRewritten.\r\n!', { what: 'one mark before the saved text' });
+  });
+
+  it('reloads a file with mixed line ends as it is, without an edit for a save to write', async () => {
+    const ends = join(project, 'ends.tex');
+    await click(driver, treeRow('ends.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('One.'), { what: 'the file in the editor' });
+    const mixed = 'One.\r\nTwo, changed outside.\nThree.\r\n';
+    writeFileSync(ends, mixed);
+    await waitFor(async () => (await editorText(driver))?.includes('changed outside'), { what: 'the reloaded text' });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const tab = await driver.findElement(By.xpath("//*[@role='tab'][.//text()[normalize-space()='ends.tex']]"));
+    assert.equal(await tab.getAttribute('data-dirty'), 'false');
+    // A save (also the one before each compile) leaves the line ends as they were.
+    await pressCtrl(driver, 's');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(readFileSync(ends, 'utf8'), mixed);
   });
 
   it('with the last tab closed, neither the title nor the status bar names a file or a caret', async () => {

@@ -32,6 +32,10 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
   // The last text the editor reported, with the model it came from, and the file last shown.
   const reported = useRef<{ model: TextModel | null; text: string } | null>(null);
   const shownPath = useRef<string | null>(null);
+  // The held text while it is being written into the model. A model keeps one kind of line end,
+  // so a file with mixed ones reads back from it converted: its change is reported as the text
+  // written, the file's own, and a reload does not turn into an edit that a save would write.
+  const writing = useRef<string | null>(null);
   const [monaco, setMonaco] = useState<Monaco | null>(null);
   const [editor, setEditor] = useState<CodeEditor | null>(null);
 
@@ -94,8 +98,9 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
         const model = created.getModel();
         const path = shownPath.current;
         if (!model || path === null) return;
+        const written = writing.current;
         latest.current.editReports.changed(path, () => {
-          const text = modelText(model);
+          const text = written ?? modelText(model);
           reported.current = { model, text };
           return text;
         });
@@ -126,7 +131,14 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
     const echo = reported.current;
     if (sameFile && echo?.model === editor.getModel() && echo.text === content) return;
     shownPath.current = filePath;
-    latest.current.onShown(showFile(monaco, editor, filePath, content));
+    writing.current = content;
+    let shown: ShownFile;
+    try {
+      shown = showFile(monaco, editor, filePath, content);
+    } finally {
+      writing.current = null;
+    }
+    latest.current.onShown(shown);
   }, [monaco, editor, filePath, content, latest]);
 
   useEffect(() => {
