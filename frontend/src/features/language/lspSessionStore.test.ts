@@ -132,6 +132,14 @@ describe("document notifications", () => {
     ]);
   });
 
+  it("leaves a file's byte-order mark out of the text the server reads, as the editor's columns do", async () => {
+    const { store } = await readyStore();
+    store.getState().notifyOpen("/p/main.tex", "\uFEFFa");
+    store.getState().notifyChange("/p/main.tex", "\uFEFFab");
+    store.getState().notifyChange("/p/main.tex", "\uFEFFab");
+    expect(sentLines()).toEqual(["open file:///p/main.tex latex v1 a", "change file:///p/main.tex v2 ab"]);
+  });
+
   it("a change to a document not yet opened opens it with that text", async () => {
     const { store } = await readyStore();
     store.getState().notifyChange("/p/ch1.tex", "text");

@@ -149,7 +149,7 @@ export function createLspSessionStore(onDownloadFailed: DownloadFailureNotice = 
       set((state) => ({ opened: new Set(state.opened).add(path) }));
       const uri = toFileUri(path);
       const version = nextVersion(uri);
-      send(path, () => lspDidOpen({ uri, languageId: languageForPath(path), version, text }), text);
+      send(path, () => lspDidOpen({ uri, languageId: languageForPath(path), version, text: serverText(text) }), text);
     };
 
     const change = (rawPath: string, text: string) => {
@@ -160,7 +160,7 @@ export function createLspSessionStore(onDownloadFailed: DownloadFailureNotice = 
       if (sent.get(path) === text) return;
       const uri = toFileUri(path);
       const version = nextVersion(uri);
-      send(path, () => lspDidChange({ uri, version, text }), text);
+      send(path, () => lspDidChange({ uri, version, text: serverText(text) }), text);
     };
 
     const sync: DocumentSync = { syncDocument: change };
@@ -237,4 +237,10 @@ export function createLspSessionStore(onDownloadFailed: DownloadFailureNotice = 
       },
     };
   });
+}
+
+// The editor keeps a file's byte-order mark beside its first line, so its columns there do not count
+// it: the server, given the mark, would place every finding on that line one column off.
+function serverText(text: string): string {
+  return text.startsWith("\uFEFF") ? text.slice(1) : text;
 }
