@@ -77,22 +77,20 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
         created.render();
       });
     };
-    const subscriptions = [
-      created.onDidChangeCursorPosition(() => {
-        if (caretDue) return;
-        caretDue = true;
-        afterNextPaint(() => {
-          caretDue = false;
-          const position = created.getPosition();
-          if (position) latest.current.onCursorChange(position.lineNumber, position.column);
-        });
-      }),
-      // Another file shown brings its own caret without a caret move: the status bar would go on
-      // naming the previous file's place.
-      created.onDidChangeModel(() => {
+    const reportCaretAfterPaint = () => {
+      if (caretDue) return;
+      caretDue = true;
+      afterNextPaint(() => {
+        caretDue = false;
         const position = created.getPosition();
         if (position) latest.current.onCursorChange(position.lineNumber, position.column);
-      }),
+      });
+    };
+    const subscriptions = [
+      created.onDidChangeCursorPosition(reportCaretAfterPaint),
+      // Another file shown brings its own caret without a caret move: the status bar would go on
+      // naming the previous file's place.
+      created.onDidChangeModel(reportCaretAfterPaint),
       created.onDidChangeModelContent((event) => {
         if (!event.isFlush) drawEditSoon();
         const model = created.getModel();

@@ -18,6 +18,9 @@ class FakeModel {
   getValue() {
     return this.text;
   }
+  getValueLength() {
+    return this.text.length;
+  }
   getLineCount() {
     return this.text.split("\n").length;
   }

@@ -11,13 +11,16 @@ export function showFile(monaco: Monaco, editor: CodeEditor, filePath: string, c
   let model = monaco.editor.getModel(uri);
   if (!model) {
     model = monaco.editor.createModel(content, languageForPath(filePath), uri);
-  } else if (fileText(model) === "") {
-    // The file's text arriving after its tab was shown empty: no undo step (undoing it would
-    // empty the document) and the caret stays at the start instead of following the insertion.
-    const shown = model;
-    writeWithFreshBracketPairs(shown, () => shown.setValue(content));
-  } else if (fileText(model) !== content) {
-    replaceText(monaco, editor, model, content);
+  } else {
+    const current = fileText(model);
+    if (current === "") {
+      // The file's text arriving after its tab was shown empty: no undo step (undoing it would
+      // empty the document) and the caret stays at the start instead of following the insertion.
+      const shown = model;
+      writeWithFreshBracketPairs(shown, () => shown.setValue(content));
+    } else if (current !== content) {
+      replaceText(monaco, editor, model, content);
+    }
   }
   if (editor.getModel() !== model) editor.setModel(model);
   return { path: filePath, lineCount: model.getLineCount() };
@@ -42,7 +45,7 @@ function replaceText(monaco: Monaco, editor: CodeEditor, model: TextModel, conte
   else if (content.includes("\n")) model.setEOL(monaco.editor.EndOfLineSequence.LF);
   // A byte-order mark read with the file is kept beside the lines, where an edit does not reach:
   // a new text with the mark goes in without it, and one that lost it is written whole.
-  const keepsMark = fileText(model).length !== model.getValue().length;
+  const keepsMark = model.getValueLength(undefined, true) !== model.getValueLength();
   if (keepsMark && !content.startsWith(BYTE_ORDER_MARK)) {
     writeWithFreshBracketPairs(model, () => model.setValue(content));
   } else {
