@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { startApp, waitFor } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { noisePng } from '../../bench/support/long_document.js';
@@ -220,10 +221,22 @@ describe('compiling by itself after edits', () => {
     await pressCtrl(driver, Key.HOME);
     await driver.actions().sendKeys(Key.ARROW_DOWN, Key.ARROW_DOWN, Key.END, Key.ENTER).perform();
     await typeText(driver, '\\newpage');
-    await driver.actions().sendKeys(Key.ESCAPE, Key.ENTER).perform();
+    // The suggestions for the typed command come a moment later; an Enter while they are open
+    // would take one of them instead of starting the next line.
+    await closeSuggestions(driver);
+    await driver.actions().sendKeys(Key.ENTER).perform();
     await typeText(driver, 'Two.');
     // No compile asked for: the page count can only come from the run the edits started.
     await visible(driver, byText('2 pages'), 'the PDF of the typed text', 60000);
     assert.match(readFileSync(join(project, 'main.tex'), 'utf8'), /\\newpage\nTwo\./);
   });
 });
+
+// Waits for the editor's suggestion list to open (briefly: none may come), then closes it.
+async function closeSuggestions(driver) {
+  const open = async () => (await driver.findElements(By.css('.suggest-widget.visible'))).length > 0;
+  const until = Date.now() + 3000;
+  while (!(await open()) && Date.now() < until) await sleep(50);
+  await driver.actions().sendKeys(Key.ESCAPE).perform();
+  await waitFor(async () => !(await open()), { what: 'the suggestions closed', timeoutMs: 5000 });
+}
