@@ -1,5 +1,5 @@
 import { LoaderCircle } from "lucide-react";
-import { useEffect, useLayoutEffect, useMemo, useState, type ReactNode } from "react";
+import { useLayoutEffect, useMemo, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
 import { createAccountStore, SignInScreen, type AccountStore } from "../features/account";
 import { createUpdaterStore, type UpdaterStore } from "../features/updates";
@@ -22,7 +22,9 @@ interface GateStores {
 export function AuthGate({ children }: { children: ReactNode | ((account: AccountContextValue) => ReactNode) }) {
   const [stores, setStores] = useState<GateStores | null>(null);
 
-  useEffect(() => {
+  // Before the browser paints: a start that already holds the settings
+  // decides the first screen in this commit, with no spinner's frame first.
+  useLayoutEffect(() => {
     const account = createAccountStore();
     const updater = createUpdaterStore();
     setStores({ account, updater });

@@ -165,6 +165,39 @@ describe("the settings read begun before the first render", () => {
   });
 });
 
+describe("the first screen, when the early read's answer is in before the start", () => {
+  // The start is not awaited: what it sets in its own call is what the first commit shows.
+  it.each([
+    { stored: null, fails: false, atOnce: "unauthenticated", after: "unauthenticated" },
+    { stored: "good-1", fails: false, atOnce: "loading", after: "authenticated" },
+    { stored: "bad-1", fails: false, atOnce: "loading", after: "unauthenticated" },
+    { stored: null, fails: true, atOnce: "unauthenticated", after: "unauthenticated" },
+  ])("token $stored, read fails $fails: $atOnce at once, then $after", async ({ stored, fails, atOnce, after }) => {
+    settings.auth_token = stored;
+    if (fails) config.loadAppConfig.mockRejectedValueOnce("Failed to parse config: x");
+    await beginFirstAppConfigRead();
+    const store = createAccountStore();
+    const starting = store.getState().start();
+    expect(store.getState().authState).toBe(atOnce);
+    expect(config.loadAppConfig).toHaveBeenCalledTimes(1); // the start asked for nothing more
+    await starting;
+    await settle();
+    expect(store.getState().authState).toBe(after);
+  });
+
+  it("waits for an answer that is not in yet", async () => {
+    let finishLoad!: (config: AppConfig) => void;
+    config.loadAppConfig.mockImplementationOnce(() => new Promise<AppConfig>((resolve) => (finishLoad = resolve)));
+    void beginFirstAppConfigRead();
+    const store = createAccountStore();
+    const starting = store.getState().start();
+    expect(store.getState().authState).toBe("loading");
+    finishLoad({ ...defaults });
+    await starting;
+    expect(store.getState().authState).toBe("unauthenticated");
+  });
+});
+
 describe("openLogin", () => {
   it("opens the sign-in page and polls its code every 2 s, first 2 s after opening", async () => {
     const store = await started();

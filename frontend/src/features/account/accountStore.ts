@@ -131,11 +131,18 @@ export function createAccountStore(): AccountStore {
       start: async () => {
         listen("deep-link-url", (link) => store.getState().handleLink(link));
         listen("deep-link://new-url", (links) => links.forEach((link) => store.getState().handleLink(link)));
+        // Settings already in decide the first screen in this call, so the
+        // commit that starts the store can show it without a spinner's frame.
+        const first = takeFirstAppConfig();
         let token: string | null;
-        try {
-          token = (await takeFirstAppConfig()).auth_token;
-        } catch {
-          token = null;
+        if ("now" in first) {
+          token = first.now?.auth_token ?? null;
+        } else {
+          try {
+            token = (await first.later).auth_token;
+          } catch {
+            token = null;
+          }
         }
         if (disposed) return;
         if (token) await verify(token);
