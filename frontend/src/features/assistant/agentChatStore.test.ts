@@ -492,6 +492,26 @@ describe("approvals", () => {
     expect(toolParts(store.getState().messages[1])[0].state).toBe("output-denied");
   });
 
+  it("two edits of one file approved in quick succession both reach it", async () => {
+    // A file on a slow disk: each read and write takes a moment, so the two
+    // actions overlap unless they wait for each other.
+    let onDisk = "first second";
+    files.readFile.mockImplementation(() => new Promise((resolve) => setTimeout(() => resolve(onDisk), 5)));
+    files.writeFile.mockImplementation(({ content }) => new Promise<void>((resolve) => setTimeout(() => resolve(void (onDisk = content)), 5)));
+    const edits = [
+      { approvalId: "a1", toolCallId: "e1", input: { path: "main.tex", old_string: "first", new_string: "1st" } },
+      { approvalId: "a2", toolCallId: "e2", input: { path: "main.tex", old_string: "second", new_string: "2nd" } },
+    ];
+    const store = makeStore();
+    replies.push(
+      sse(reply(...edits.flatMap(({ approvalId, toolCallId, input }) => [...toolCall("editFile", toolCallId, input), { type: "tool-approval-request", approvalId, toolCallId }]))),
+    );
+    await store.getState().sendMessage({ text: "Edit" });
+    replies.push(sse(reply()), sse(reply()), sse(reply()), sse(textReply("ok")));
+    await Promise.all(edits.map((edit) => store.getState().approve({ toolName: "editFile", ...edit })));
+    expect(onDisk).toBe("1st 2nd");
+  });
+
   it("a card whose call is no longer in the last message can't act", async () => {
     const input = { path: "main.tex", old_string: "a", new_string: "b" };
     const store = await askForEdit(input);

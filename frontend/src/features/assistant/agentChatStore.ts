@@ -82,6 +82,11 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   let snapshot: ProjectSnapshot = {};
   let snapshotRoot: string | null = null;
   const handledToolCalls = new Set<string>();
+  // Approved changes run one after another: two edits of one file, approved
+  // in quick succession, would otherwise both read the old text and the
+  // second write would drop the first change. One whose call left the last
+  // message while it waited its turn is dropped.
+  let approvedChanges: Promise<void> = Promise.resolve();
 
   const store = createStore<AgentChatState>()(() => ({
     messages: [],
@@ -198,15 +203,20 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   function approve(request: ApprovalRequest) {
     const { projectRoot } = inputs;
     if (!projectRoot) return Promise.resolve();
-    return runApproval(request, () =>
-      applyApprovedAction(request, {
-        projectRoot,
-        answerApproval,
-        recordToolResult,
-        onFileEdited: deps.onFileEdited,
-        onFileDeleted: deps.onFileDeleted,
-      }),
-    );
+    const context = {
+      projectRoot,
+      answerApproval,
+      recordToolResult,
+      onFileEdited: deps.onFileEdited,
+      onFileDeleted: deps.onFileDeleted,
+    };
+    return runApproval(request, () => {
+      const change = approvedChanges.then(() =>
+        awaitsApproval(chat.messages, request) ? applyApprovedAction(request, context) : undefined,
+      );
+      approvedChanges = change.catch(() => {});
+      return change;
+    });
   }
 
   function deny(request: ApprovalRequest) {
