@@ -512,6 +512,34 @@ describe("approvals", () => {
     expect(onDisk).toBe("1st 2nd");
   });
 
+  it.each<["editFile" | "createFile" | "deleteFile", Chunk, string]>([
+    ["editFile", { path: "main.tex", old_string: "", new_string: "x" }, "Failed to write file"],
+    ["createFile", { path: "main.tex", content: "x" }, "Failed to create file"],
+    ["deleteFile", { path: "main.tex" }, "Failed to delete file"],
+  ])("%s approved after another project was opened changes nothing in it", async (toolName, input, errorText) => {
+    const store = makeStore();
+    replies.push(sse(reply(...toolCall(toolName, "e1", input), { type: "tool-approval-request", approvalId: "a1", toolCallId: "e1" })));
+    await store.getState().sendMessage({ text: "Go" });
+    store.getState().setInputs({ ...inputs, projectRoot: "/q" });
+    replies.push(sse(reply()), sse(reply()), sse(textReply("ok")));
+    await store.getState().approve({ toolName, input, toolCallId: "e1", approvalId: "a1" });
+    expect(files.writeFile).not.toHaveBeenCalled();
+    expect(files.deleteEntry).not.toHaveBeenCalled();
+    expect(await resultSent()).toMatchObject({ state: "output-error", errorText, approval: { approved: true } });
+  });
+
+  it("a change approved back in the project it was made for is applied there", async () => {
+    const input = { path: "notes.tex", content: "hi" };
+    const store = makeStore();
+    replies.push(sse(reply(...toolCall("createFile", "e1", input), { type: "tool-approval-request", approvalId: "a1", toolCallId: "e1" })));
+    await store.getState().sendMessage({ text: "Go" });
+    store.getState().setInputs({ ...inputs, projectRoot: "/q" });
+    store.getState().setInputs(inputs);
+    replies.push(sse(reply()), sse(reply()), sse(textReply("ok")));
+    await store.getState().approve({ toolName: "createFile", input, toolCallId: "e1", approvalId: "a1" });
+    expect(files.writeFile).toHaveBeenCalledWith({ path: "/p/notes.tex", content: "hi" });
+  });
+
   it("a card whose call is no longer in the last message can't act", async () => {
     const input = { path: "main.tex", old_string: "a", new_string: "b" };
     const store = await askForEdit(input);

@@ -82,6 +82,11 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   let snapshot: ProjectSnapshot = {};
   let snapshotRoot: string | null = null;
   const handledToolCalls = new Set<string>();
+  // The project each tool call was made for: the one its request was sent
+  // with. A change the user approves after opening another project must not
+  // land in that one, where the same names mean other files.
+  let requestRoot: string | null = null;
+  const callRoots = new Map<string, string | null>();
   // Approved changes run one after another: two edits of one file, approved
   // in quick succession, would otherwise both read the old text and the
   // second write would drop the first change. One whose call left the last
@@ -110,6 +115,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   }));
 
   const chatState = new PublishedChatState((published) => {
+    rememberCallRoots(published.messages);
     store.setState(published);
     runClientTools();
   }, deps.publishIntervalMs ?? 0);
@@ -122,6 +128,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
         const [config, serviceUrl] = await Promise.all([loadAppConfig(), getServiceUrl()]);
         const endpoint = agentEndpoint(serviceUrl);
         if (!endpoint.ok) throw new Error(endpoint.error);
+        requestRoot = inputs.projectRoot;
         return {
           api: endpoint.url,
           headers: { Authorization: authorizationHeader(config.auth_token) },
@@ -154,6 +161,12 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     measureLatest("assistant project snapshot", start);
     // A snapshot of a folder that was left meanwhile is not the project's.
     if (taken !== null && snapshotRoot === projectRoot) snapshot = taken;
+  }
+
+  function rememberCallRoots(messages: readonly UIMessage[]) {
+    for (const part of lastMessage(messages)?.parts ?? []) {
+      if (isToolUIPart(part) && part.toolCallId && !callRoots.has(part.toolCallId)) callRoots.set(part.toolCallId, requestRoot);
+    }
   }
 
   function runClientTools() {
@@ -205,6 +218,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     if (!projectRoot) return Promise.resolve();
     const context = {
       projectRoot,
+      madeForProject: callRoots.get(request.toolCallId) === projectRoot,
       answerApproval,
       recordToolResult,
       onFileEdited: deps.onFileEdited,
@@ -226,6 +240,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   function clearChat() {
     chat.messages = [];
     handledToolCalls.clear();
+    callRoots.clear();
   }
 
   return store;

@@ -21,6 +21,8 @@ export interface ApprovalAnswer {
 /** How an action reports back into the conversation, and the workspace's hooks it calls. */
 export interface ApprovalContext {
   projectRoot: string;
+  /** Whether the call was made while `projectRoot` was open; a call made for another project changes nothing. */
+  madeForProject: boolean;
   answerApproval(answer: ApprovalAnswer): Promise<void>;
   recordToolResult(result: ToolResult): Promise<void>;
   onFileEdited(path: string): void | Promise<void>;
@@ -70,7 +72,7 @@ async function applyChange(request: ApprovalRequest, context: ApprovalContext): 
   const { toolName, input } = request;
   const joined = joinProjectPath(context.projectRoot, inputText(input, "path"), { requireEntry: toolName !== "createFile" });
   const fail = () => new ActionFailed(FAILURE_TEXTS[toolName]);
-  if (joined === null) throw fail();
+  if (joined === null || !context.madeForProject) throw fail();
   try {
     switch (toolName) {
       case "editFile": {
