@@ -7,6 +7,7 @@ const files = vi.hoisted(() => ({
   writeFile: vi.fn(),
   deleteEntry: vi.fn(),
   readDirectory: vi.fn(),
+  checkProjectPath: vi.fn(),
 }));
 const config = vi.hoisted(() => ({ loadAppConfig: vi.fn() }));
 const service = vi.hoisted(() => ({ getServiceUrl: vi.fn() }));
@@ -92,6 +93,7 @@ beforeEach(() => {
     mock.mockReset();
   files.readDirectory.mockResolvedValue([{ name: "main.tex", path: "/p/main.tex", is_dir: false, children: null }]);
   files.readFile.mockResolvedValue("\\documentclass{article}");
+  files.checkProjectPath.mockResolvedValue(null);
   config.loadAppConfig.mockResolvedValue({ auth_token: "tok" });
   service.getServiceUrl.mockResolvedValue("https://lumeno.app");
   vi.stubGlobal("fetch", fetched);
@@ -538,6 +540,31 @@ describe("approvals", () => {
     replies.push(sse(reply()), sse(reply()), sse(textReply("ok")));
     await store.getState().approve({ toolName: "createFile", input, toolCallId: "e1", approvalId: "a1" });
     expect(files.writeFile).toHaveBeenCalledWith({ path: "/p/notes.tex", content: "hi" });
+  });
+
+  it.each<[string, Chunk, string]>([
+    ["readFile", { path: "out/secret.tex" }, "Could not read file: out/secret.tex"],
+    ["listFiles", { path: "out" }, "Could not list directory: out"],
+    ["editFile", { path: "out/secret.tex", old_string: "", new_string: "x" }, "Failed to write file"],
+    ["createFile", { path: "out/new.tex", content: "x" }, "Failed to create file"],
+    ["deleteFile", { path: "out/secret.tex" }, "Failed to delete file"],
+  ])("%s of a path that a link in the project leads out of touches nothing", async (toolName, input, errorText) => {
+    const store = makeStore();
+    await until(() => files.readFile.mock.calls.length > 0);
+    files.readFile.mockClear();
+    files.readDirectory.mockClear();
+    files.checkProjectPath.mockImplementation(async ({ path }: { path: string }) => {
+      if (path.startsWith("/p/out")) throw `Not inside the project: ${path}`;
+      return null;
+    });
+    const approval = toolName.endsWith("File") && toolName !== "readFile";
+    replies.push(sse(reply(...toolCall(toolName, "e1", input), ...(approval ? [{ type: "tool-approval-request", approvalId: "a1", toolCallId: "e1" }] : []))));
+    replies.push(sse(reply()), sse(reply()), sse(textReply("ok")));
+    await store.getState().sendMessage({ text: "Go" });
+    if (approval) await store.getState().approve({ toolName: toolName as "editFile", input, toolCallId: "e1", approvalId: "a1" });
+    expect(await resultSent()).toMatchObject({ state: "output-error", errorText });
+    expect(files.checkProjectPath).toHaveBeenCalledWith({ projectRoot: "/p", path: `/p/${input.path as string}` });
+    for (const command of [files.readFile, files.readDirectory, files.writeFile, files.deleteEntry]) expect(command).not.toHaveBeenCalled();
   });
 
   it("a card whose call is no longer in the last message can't act", async () => {

@@ -1,7 +1,7 @@
 import { deleteEntry, readFile, writeFile } from "../../api/files";
 import type { ToolResult } from "./agentInputs";
 import { editedText } from "./editText";
-import { joinProjectPath } from "./joinProjectPath";
+import { projectEntryPath } from "./projectEntryPath";
 import { inputText, type ToolInput } from "./toolInput";
 
 /** One call of a tool that changes the project, as its approval card shows it. */
@@ -70,7 +70,7 @@ async function currentText(path: string): Promise<string> {
 /** Carries out the approved change; throws ActionFailed with the text to record. */
 async function applyChange(request: ApprovalRequest, context: ApprovalContext): Promise<void> {
   const { toolName, input } = request;
-  const joined = joinProjectPath(context.projectRoot, inputText(input, "path"), { requireEntry: toolName !== "createFile" });
+  const joined = await projectEntryPath(context.projectRoot, inputText(input, "path"), { requireEntry: toolName !== "createFile" });
   const fail = () => new ActionFailed(FAILURE_TEXTS[toolName]);
   if (joined === null || !context.madeForProject) throw fail();
   try {
