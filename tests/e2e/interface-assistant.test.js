@@ -36,6 +36,10 @@ describe('the writing assistant', () => {
       },
       DEV_SERVICE_TOKEN,
     );
+    // A source file that is a link to a file outside the project: never sent.
+    mkdirSync(join(home.path, 'elsewhere'), { recursive: true });
+    writeFileSync(join(home.path, 'elsewhere', 'secret.tex'), 'secret\n');
+    symlinkSync(join(home.path, 'elsewhere', 'secret.tex'), join(project, 'linked.tex'));
     // No texlab download is tried, so no notice of a failed one covers the pane.
     if (!testToolsMissing()) installQuietTexlab(home);
     driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });

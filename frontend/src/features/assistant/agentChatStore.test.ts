@@ -229,6 +229,23 @@ describe("the project snapshot", () => {
     expect(files.readDirectory.mock.calls.map(([args]) => args.path)).toEqual(["/p", "/q", "/p"]);
   });
 
+  it("leaves out a file that a link leads out of the project", async () => {
+    files.readDirectory.mockResolvedValue([
+      { name: "main.tex", path: "/p/main.tex", is_dir: false, children: null },
+      { name: "linked.tex", path: "/p/linked.tex", is_dir: false, children: null },
+    ]);
+    files.checkProjectPath.mockImplementation(async ({ path }: { path: string }) => {
+      if (path === "/p/linked.tex") throw `Not inside the project: ${path}`;
+      return null;
+    });
+    const store = makeStore();
+    await until(() => files.checkProjectPath.mock.calls.length === 2);
+    replies.push(sse(textReply("ok")));
+    await store.getState().sendMessage({ text: "Hi" });
+    expect(Object.keys(requests[0].body.fileContents as object)).toEqual(["main.tex"]);
+    expect(files.readFile.mock.calls.map(([args]) => args.path)).toEqual(["/p/main.tex"]);
+  });
+
   it("skips build and package folders and keeps the case of names", async () => {
     files.readDirectory.mockResolvedValue([
       { name: ".lumeno", path: "/p/.lumeno", is_dir: true, children: [{ name: "x.tex", path: "", is_dir: false, children: null }] },
