@@ -29,9 +29,9 @@ TEST_F(DispatcherTest, StopCommandsAnswerNullWhenNothingRuns) {
   }
 }
 
-TEST_F(DispatcherTest, TheAppTableHoldsExactlyTheFortyCommands) {
+TEST_F(DispatcherTest, TheAppTableHoldsExactlyTheseCommands) {
   const std::vector<std::string_view> expected = {
-      "compile_latex",      "create_directory",   "create_file",       "create_project",
+      "check_project_path", "compile_latex",      "create_directory",   "create_file",       "create_project",
       "delete_entry",       "detect_all_texlive", "detect_texlive",    "download_texlab",
       "find_bib_files",     "get_project_files",  "install_texlive",   "load_app_config",
       "load_project_config", "lsp_completion",    "lsp_definition",    "lsp_detect_texlab",
@@ -69,6 +69,7 @@ TEST_F(DispatcherTest, EveryPathArgumentHoldingNulIsRefusedBeforeTheBodyRuns) {
       {"delete_entry", {{"path", cut}}, "path"},
       {"read_directory", {{"path", cut}}, "path"},
       {"get_project_files", {{"projectRoot", cut}}, "projectRoot"},
+      {"check_project_path", {{"projectRoot", "/tmp/p"}, {"path", cut}}, "path"},
       {"load_project_config", {{"projectRoot", cut}}, "projectRoot"},
       {"save_project_config", {{"projectRoot", cut}, {"config", Json::object()}}, "projectRoot"},
       {"watch_directory", {{"path", cut}}, "path"},

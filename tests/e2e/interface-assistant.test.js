@@ -2,7 +2,7 @@
 // the pane, a streamed markdown answer, the client tools, the approval cards
 // and their effect on disk, New chat and a failed reply.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startApp, waitFor } from './support/app.js';
@@ -36,6 +36,10 @@ describe('the writing assistant', () => {
       },
       DEV_SERVICE_TOKEN,
     );
+    // A source file that is a link to a file outside the project: never sent.
+    mkdirSync(join(home.path, 'elsewhere'), { recursive: true });
+    writeFileSync(join(home.path, 'elsewhere', 'secret.tex'), 'secret\n');
+    symlinkSync(join(home.path, 'elsewhere', 'secret.tex'), join(project, 'linked.tex'));
     // No texlab download is tried, so no notice of a failed one covers the pane.
     if (!testToolsMissing()) installQuietTexlab(home);
     driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
@@ -231,6 +235,7 @@ describe('the writing assistant', () => {
     await click(driver, byControl('Delete'));
     await waitFor(() => !existsSync(join(project, 'old.tex')), { what: 'old.tex deleted' });
     await visible(driver, byText('Deleted old.tex'), 'the deleted row', 15000);
+    await idle();
   });
 
   it('refuses a path outside the project', async () => {
@@ -243,6 +248,40 @@ describe('the writing assistant', () => {
     const requests = await service.agentRequests();
     const read = requests.flatMap(toolParts).find((part) => part.type === 'tool-readFile' && part.state === 'output-error');
     assert.equal(read?.errorText, 'Could not read file: ../outside.tex');
+  });
+
+  it('refuses a path that a link inside the project leads out of', async () => {
+    const outside = join(home.path, 'elsewhere');
+    mkdirSync(outside, { recursive: true });
+    writeFileSync(join(outside, 'secret.tex'), 'secret\n');
+    symlinkSync(outside, join(project, 'shared'));
+    symlinkSync(join(outside, 'secret.tex'), join(project, 'alias.tex'));
+    await newChat(null);
+    const call = (toolName, toolCallId, input) => [
+      { type: 'tool-input-start', toolCallId, toolName },
+      { type: 'tool-input-available', toolCallId, toolName, input },
+    ];
+    await service.setAgentTurns([
+      {
+        chunks: [{ type: 'start' }, { type: 'start-step' },
+          ...call('readFile', 'call-read-1', { path: 'alias.tex' }),
+          ...call('listFiles', 'call-list-1', { path: 'shared' }),
+          ...call('editFile', 'call-edit-1', { path: 'shared/secret.tex', old_string: 'secret', new_string: 'written' }),
+          { type: 'tool-approval-request', approvalId: 'approval-edit-1', toolCallId: 'call-edit-1' },
+          { type: 'finish-step' }, { type: 'finish', finishReason: 'tool-calls' }],
+      },
+      { chunks: [{ type: 'start' }, { type: 'finish', finishReason: 'other' }] },
+      { chunks: [{ type: 'start' }, { type: 'finish', finishReason: 'stop' }] },
+    ]);
+    await ask('Look beside the project');
+    await visible(driver, byText('Edit shared/secret.tex'), 'the edit card', 15000);
+    await click(driver, byControl('Approve'));
+    await visible(driver, byText('Edit failed (shared/secret.tex): Failed to write file'), 'the failed row', 15000);
+    await idle();
+    assert.equal(readFileSync(join(outside, 'secret.tex'), 'utf8'), 'secret\n');
+    const results = Object.fromEntries((await service.agentRequests()).flatMap(toolParts).map((part) => [part.toolCallId, part.output ?? part.errorText]));
+    assert.equal(results['call-read-1'], 'Could not read file: alias.tex');
+    assert.equal(results['call-list-1'], 'Could not list directory: shared');
   });
 
   it('shows a reply cut midway as an error and keeps what arrived; New chat empties the pane', async () => {

@@ -30,6 +30,7 @@ export const COMMAND_ARGUMENTS = {
   delete_entry: ["path"],
   read_directory: ["path"],
   get_project_files: ["projectRoot"],
+  check_project_path: ["projectRoot", "path"],
   create_project: ["name", "template"],
   watch_directory: ["path"],
   find_bib_files: ["projectRoot"],

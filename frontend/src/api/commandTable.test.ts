@@ -33,7 +33,7 @@ function backEndCommandTable(): Record<string, string[]> {
 describe("the command table", () => {
   it("names the back end's commands with their argument keys in reading order", () => {
     const backEnd = backEndCommandTable();
-    expect(Object.keys(backEnd)).toHaveLength(40);
+    expect(Object.keys(backEnd)).toHaveLength(41);
     const sorted = (table: Record<string, readonly string[]>) =>
       Object.fromEntries(Object.entries(table).sort(([a], [b]) => a.localeCompare(b)));
     expect(sorted(COMMAND_ARGUMENTS)).toEqual(sorted(backEnd));

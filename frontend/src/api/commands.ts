@@ -64,6 +64,7 @@ export interface CommandMap {
   delete_entry: { args: { path: string }; result: null };
   read_directory: { args: { path: string }; result: FileEntry[] };
   get_project_files: { args: { projectRoot: string }; result: string[] };
+  check_project_path: { args: { projectRoot: string; path: string }; result: null };
   create_project: { args: { name: string; template: string }; result: string };
   watch_directory: { args: { path: string }; result: null };
   find_bib_files: { args: { projectRoot: string }; result: string[] };

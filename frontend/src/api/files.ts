@@ -9,4 +9,5 @@ export const renameEntry = (args: CommandArgs<"rename_entry">) => call("rename_e
 export const deleteEntry = (args: CommandArgs<"delete_entry">) => call("delete_entry", args);
 export const readDirectory = (args: CommandArgs<"read_directory">) => call("read_directory", args);
 export const getProjectFiles = (args: CommandArgs<"get_project_files">) => call("get_project_files", args);
+export const checkProjectPath = (args: CommandArgs<"check_project_path">) => call("check_project_path", args);
 export const createProject = (args: CommandArgs<"create_project">) => call("create_project", args);

@@ -8,6 +8,7 @@
 #include "commands/files/create_project.h"
 #include "commands/files/delete_entry.h"
 #include "commands/files/get_project_files.h"
+#include "commands/files/project_path.h"
 #include "commands/files/read_directory.h"
 #include "commands/files/read_file.h"
 #include "commands/files/rename_entry.h"
@@ -34,6 +35,8 @@ std::vector<CommandRow> files_command_rows() {
           },
           PathArg<std::string>{"path"}),
       make_command("get_project_files", &get_project_files, PathArg<std::string>{"projectRoot"}),
+      make_command("check_project_path", &check_project_path, PathArg<std::string>{"projectRoot"},
+                   PathArg<std::string>{"path"}),
       make_command(
           "create_project",
           [](const std::string& name, const std::string& template_name, AppHandle& app) {

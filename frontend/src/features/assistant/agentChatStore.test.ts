@@ -7,6 +7,7 @@ const files = vi.hoisted(() => ({
   writeFile: vi.fn(),
   deleteEntry: vi.fn(),
   readDirectory: vi.fn(),
+  checkProjectPath: vi.fn(),
 }));
 const config = vi.hoisted(() => ({ loadAppConfig: vi.fn() }));
 const service = vi.hoisted(() => ({ getServiceUrl: vi.fn() }));
@@ -92,6 +93,7 @@ beforeEach(() => {
     mock.mockReset();
   files.readDirectory.mockResolvedValue([{ name: "main.tex", path: "/p/main.tex", is_dir: false, children: null }]);
   files.readFile.mockResolvedValue("\\documentclass{article}");
+  files.checkProjectPath.mockResolvedValue(null);
   config.loadAppConfig.mockResolvedValue({ auth_token: "tok" });
   service.getServiceUrl.mockResolvedValue("https://lumeno.app");
   vi.stubGlobal("fetch", fetched);
@@ -225,6 +227,23 @@ describe("the project snapshot", () => {
     store.getState().setInputs({ ...inputs, projectRoot: "/p" });
     await settle();
     expect(files.readDirectory.mock.calls.map(([args]) => args.path)).toEqual(["/p", "/q", "/p"]);
+  });
+
+  it("leaves out a file that a link leads out of the project", async () => {
+    files.readDirectory.mockResolvedValue([
+      { name: "main.tex", path: "/p/main.tex", is_dir: false, children: null },
+      { name: "linked.tex", path: "/p/linked.tex", is_dir: false, children: null },
+    ]);
+    files.checkProjectPath.mockImplementation(async ({ path }: { path: string }) => {
+      if (path === "/p/linked.tex") throw `Not inside the project: ${path}`;
+      return null;
+    });
+    const store = makeStore();
+    await until(() => files.checkProjectPath.mock.calls.length === 2);
+    replies.push(sse(textReply("ok")));
+    await store.getState().sendMessage({ text: "Hi" });
+    expect(Object.keys(requests[0].body.fileContents as object)).toEqual(["main.tex"]);
+    expect(files.readFile.mock.calls.map(([args]) => args.path)).toEqual(["/p/main.tex"]);
   });
 
   it("skips build and package folders and keeps the case of names", async () => {
@@ -490,6 +509,79 @@ describe("approvals", () => {
       approval: { id: "a1", approved: false, reason: "User denied the edit" },
     });
     expect(toolParts(store.getState().messages[1])[0].state).toBe("output-denied");
+  });
+
+  it("two edits of one file approved in quick succession both reach it", async () => {
+    // A file on a slow disk: each read and write takes a moment, so the two
+    // actions overlap unless they wait for each other.
+    let onDisk = "first second";
+    files.readFile.mockImplementation(() => new Promise((resolve) => setTimeout(() => resolve(onDisk), 5)));
+    files.writeFile.mockImplementation(({ content }) => new Promise<void>((resolve) => setTimeout(() => resolve(void (onDisk = content)), 5)));
+    const edits = [
+      { approvalId: "a1", toolCallId: "e1", input: { path: "main.tex", old_string: "first", new_string: "1st" } },
+      { approvalId: "a2", toolCallId: "e2", input: { path: "main.tex", old_string: "second", new_string: "2nd" } },
+    ];
+    const store = makeStore();
+    replies.push(
+      sse(reply(...edits.flatMap(({ approvalId, toolCallId, input }) => [...toolCall("editFile", toolCallId, input), { type: "tool-approval-request", approvalId, toolCallId }]))),
+    );
+    await store.getState().sendMessage({ text: "Edit" });
+    replies.push(sse(reply()), sse(reply()), sse(reply()), sse(textReply("ok")));
+    await Promise.all(edits.map((edit) => store.getState().approve({ toolName: "editFile", ...edit })));
+    expect(onDisk).toBe("1st 2nd");
+  });
+
+  it.each<["editFile" | "createFile" | "deleteFile", Chunk, string]>([
+    ["editFile", { path: "main.tex", old_string: "", new_string: "x" }, "Failed to write file"],
+    ["createFile", { path: "main.tex", content: "x" }, "Failed to create file"],
+    ["deleteFile", { path: "main.tex" }, "Failed to delete file"],
+  ])("%s approved after another project was opened changes nothing in it", async (toolName, input, errorText) => {
+    const store = makeStore();
+    replies.push(sse(reply(...toolCall(toolName, "e1", input), { type: "tool-approval-request", approvalId: "a1", toolCallId: "e1" })));
+    await store.getState().sendMessage({ text: "Go" });
+    store.getState().setInputs({ ...inputs, projectRoot: "/q" });
+    replies.push(sse(reply()), sse(reply()), sse(textReply("ok")));
+    await store.getState().approve({ toolName, input, toolCallId: "e1", approvalId: "a1" });
+    expect(files.writeFile).not.toHaveBeenCalled();
+    expect(files.deleteEntry).not.toHaveBeenCalled();
+    expect(await resultSent()).toMatchObject({ state: "output-error", errorText, approval: { approved: true } });
+  });
+
+  it("a change approved back in the project it was made for is applied there", async () => {
+    const input = { path: "notes.tex", content: "hi" };
+    const store = makeStore();
+    replies.push(sse(reply(...toolCall("createFile", "e1", input), { type: "tool-approval-request", approvalId: "a1", toolCallId: "e1" })));
+    await store.getState().sendMessage({ text: "Go" });
+    store.getState().setInputs({ ...inputs, projectRoot: "/q" });
+    store.getState().setInputs(inputs);
+    replies.push(sse(reply()), sse(reply()), sse(textReply("ok")));
+    await store.getState().approve({ toolName: "createFile", input, toolCallId: "e1", approvalId: "a1" });
+    expect(files.writeFile).toHaveBeenCalledWith({ path: "/p/notes.tex", content: "hi" });
+  });
+
+  it.each<[string, Chunk, string]>([
+    ["readFile", { path: "out/secret.tex" }, "Could not read file: out/secret.tex"],
+    ["listFiles", { path: "out" }, "Could not list directory: out"],
+    ["editFile", { path: "out/secret.tex", old_string: "", new_string: "x" }, "Failed to write file"],
+    ["createFile", { path: "out/new.tex", content: "x" }, "Failed to create file"],
+    ["deleteFile", { path: "out/secret.tex" }, "Failed to delete file"],
+  ])("%s of a path that a link in the project leads out of touches nothing", async (toolName, input, errorText) => {
+    const store = makeStore();
+    await until(() => files.readFile.mock.calls.length > 0);
+    files.readFile.mockClear();
+    files.readDirectory.mockClear();
+    files.checkProjectPath.mockImplementation(async ({ path }: { path: string }) => {
+      if (path.startsWith("/p/out")) throw `Not inside the project: ${path}`;
+      return null;
+    });
+    const approval = toolName.endsWith("File") && toolName !== "readFile";
+    replies.push(sse(reply(...toolCall(toolName, "e1", input), ...(approval ? [{ type: "tool-approval-request", approvalId: "a1", toolCallId: "e1" }] : []))));
+    replies.push(sse(reply()), sse(reply()), sse(textReply("ok")));
+    await store.getState().sendMessage({ text: "Go" });
+    if (approval) await store.getState().approve({ toolName: toolName as "editFile", input, toolCallId: "e1", approvalId: "a1" });
+    expect(await resultSent()).toMatchObject({ state: "output-error", errorText });
+    expect(files.checkProjectPath).toHaveBeenCalledWith({ projectRoot: "/p", path: `/p/${input.path as string}` });
+    for (const command of [files.readFile, files.readDirectory, files.writeFile, files.deleteEntry]) expect(command).not.toHaveBeenCalled();
   });
 
   it("a card whose call is no longer in the last message can't act", async () => {

@@ -82,6 +82,16 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   let snapshot: ProjectSnapshot = {};
   let snapshotRoot: string | null = null;
   const handledToolCalls = new Set<string>();
+  // The project each tool call was made for: the one its request was sent
+  // with. A change the user approves after opening another project must not
+  // land in that one, where the same names mean other files.
+  let requestRoot: string | null = null;
+  const callRoots = new Map<string, string | null>();
+  // Approved changes run one after another: two edits of one file, approved
+  // in quick succession, would otherwise both read the old text and the
+  // second write would drop the first change. One whose call left the last
+  // message while it waited its turn is dropped.
+  let approvedChanges: Promise<void> = Promise.resolve();
 
   const store = createStore<AgentChatState>()(() => ({
     messages: [],
@@ -105,6 +115,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   }));
 
   const chatState = new PublishedChatState((published) => {
+    rememberCallRoots(published.messages);
     store.setState(published);
     runClientTools();
   }, deps.publishIntervalMs ?? 0);
@@ -117,6 +128,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
         const [config, serviceUrl] = await Promise.all([loadAppConfig(), getServiceUrl()]);
         const endpoint = agentEndpoint(serviceUrl);
         if (!endpoint.ok) throw new Error(endpoint.error);
+        requestRoot = inputs.projectRoot;
         return {
           api: endpoint.url,
           headers: { Authorization: authorizationHeader(config.auth_token) },
@@ -149,6 +161,12 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     measureLatest("assistant project snapshot", start);
     // A snapshot of a folder that was left meanwhile is not the project's.
     if (taken !== null && snapshotRoot === projectRoot) snapshot = taken;
+  }
+
+  function rememberCallRoots(messages: readonly UIMessage[]) {
+    for (const part of lastMessage(messages)?.parts ?? []) {
+      if (isToolUIPart(part) && part.toolCallId && !callRoots.has(part.toolCallId)) callRoots.set(part.toolCallId, requestRoot);
+    }
   }
 
   function runClientTools() {
@@ -198,15 +216,21 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   function approve(request: ApprovalRequest) {
     const { projectRoot } = inputs;
     if (!projectRoot) return Promise.resolve();
-    return runApproval(request, () =>
-      applyApprovedAction(request, {
-        projectRoot,
-        answerApproval,
-        recordToolResult,
-        onFileEdited: deps.onFileEdited,
-        onFileDeleted: deps.onFileDeleted,
-      }),
-    );
+    const context = {
+      projectRoot,
+      madeForProject: callRoots.get(request.toolCallId) === projectRoot,
+      answerApproval,
+      recordToolResult,
+      onFileEdited: deps.onFileEdited,
+      onFileDeleted: deps.onFileDeleted,
+    };
+    return runApproval(request, () => {
+      const change = approvedChanges.then(() =>
+        awaitsApproval(chat.messages, request) ? applyApprovedAction(request, context) : undefined,
+      );
+      approvedChanges = change.catch(() => {});
+      return change;
+    });
   }
 
   function deny(request: ApprovalRequest) {
@@ -216,6 +240,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   function clearChat() {
     chat.messages = [];
     handledToolCalls.clear();
+    callRoots.clear();
   }
 
   return store;

@@ -1,7 +1,7 @@
 import { deleteEntry, readFile, writeFile } from "../../api/files";
 import type { ToolResult } from "./agentInputs";
 import { editedText } from "./editText";
-import { joinProjectPath } from "./joinProjectPath";
+import { projectEntryPath } from "./projectEntryPath";
 import { inputText, type ToolInput } from "./toolInput";
 
 /** One call of a tool that changes the project, as its approval card shows it. */
@@ -21,6 +21,8 @@ export interface ApprovalAnswer {
 /** How an action reports back into the conversation, and the workspace's hooks it calls. */
 export interface ApprovalContext {
   projectRoot: string;
+  /** Whether the call was made while `projectRoot` was open; a call made for another project changes nothing. */
+  madeForProject: boolean;
   answerApproval(answer: ApprovalAnswer): Promise<void>;
   recordToolResult(result: ToolResult): Promise<void>;
   onFileEdited(path: string): void | Promise<void>;
@@ -68,9 +70,9 @@ async function currentText(path: string): Promise<string> {
 /** Carries out the approved change; throws ActionFailed with the text to record. */
 async function applyChange(request: ApprovalRequest, context: ApprovalContext): Promise<void> {
   const { toolName, input } = request;
-  const joined = joinProjectPath(context.projectRoot, inputText(input, "path"), { requireEntry: toolName !== "createFile" });
+  const joined = await projectEntryPath(context.projectRoot, inputText(input, "path"), { requireEntry: toolName !== "createFile" });
   const fail = () => new ActionFailed(FAILURE_TEXTS[toolName]);
-  if (joined === null) throw fail();
+  if (joined === null || !context.madeForProject) throw fail();
   try {
     switch (toolName) {
       case "editFile": {

@@ -4,7 +4,7 @@ import { readDirectory, readFile } from "../../api/files";
 import { Channel } from "../../api/shell";
 import type { CompileEvent } from "../../api/types";
 import type { AgentChatInputs, ToolResult } from "./agentInputs";
-import { joinProjectPath } from "./joinProjectPath";
+import { projectEntryPath } from "./projectEntryPath";
 import { inputText, type ToolInput } from "./toolInput";
 import { flattenFileTree, isReportedCompileLine } from "./toolOutputs";
 
@@ -19,7 +19,7 @@ export interface ClientToolDeps {
 async function runReadFile(input: ToolInput, projectRoot: string) {
   const path = inputText(input, "path");
   const failed = { state: "output-error", errorText: `Could not read file: ${path}` } as const;
-  const joined = joinProjectPath(projectRoot, path);
+  const joined = await projectEntryPath(projectRoot, path);
   if (joined === null) return failed;
   try {
     return { output: await readFile({ path: joined }) };
@@ -34,7 +34,7 @@ async function runListFiles(input: ToolInput, projectRoot: string) {
     state: "output-error",
     errorText: `Could not list directory: ${path === "" ? "project root" : path}`,
   } as const;
-  const joined = path === "" ? projectRoot : joinProjectPath(projectRoot, path);
+  const joined = path === "" ? projectRoot : await projectEntryPath(projectRoot, path);
   if (joined === null) return failed;
   try {
     const tree = await readDirectory({ path: joined });

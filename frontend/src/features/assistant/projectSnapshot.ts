@@ -1,6 +1,6 @@
 import { readDirectory, readFile } from "../../api/files";
 import type { FileEntry } from "../../api/types";
-import { joinProjectPath } from "./joinProjectPath";
+import { projectEntryPath } from "./projectEntryPath";
 
 /** Project-relative path ("chapters/intro.tex") to the file's whole text. */
 export type ProjectSnapshot = Record<string, string>;
@@ -37,7 +37,9 @@ export async function takeProjectSnapshot(projectRoot: string): Promise<ProjectS
   const paths = collectSnapshotPaths(tree);
   const texts = await Promise.all(
     paths.map(async (path) => {
-      const joined = joinProjectPath(projectRoot, path);
+      // A source file may be a link to any file of the user's: what lies
+      // outside the project is not sent.
+      const joined = await projectEntryPath(projectRoot, path);
       if (joined === null) return null;
       try {
         return await readFile({ path: joined });
