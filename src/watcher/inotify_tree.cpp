@@ -22,11 +22,12 @@ constexpr std::uint32_t kWatchFlags = kChangeEvents | kExcludeUnlinked;
 // a link or a file in the meantime, the watch must fail rather than follow it.
 constexpr std::uint32_t kSubfolderFlags = kOnlyFolder | kDontFollow;
 
-// The folder went away, turned into something else or cannot be entered:
-// there is nothing to watch there, and the rest of the tree still is.
+// The folder went away, turned into something else, cannot be entered or lies
+// so deep that its path is longer than the system takes: there is nothing to
+// watch there, and the rest of the tree still is.
 bool is_skippable_folder_error(int error_number) {
   return error_number == ENOENT || error_number == ENOTDIR || error_number == EACCES ||
-         error_number == EPERM || error_number == ELOOP;
+         error_number == EPERM || error_number == ELOOP || error_number == ENAMETOOLONG;
 }
 
 }  // namespace

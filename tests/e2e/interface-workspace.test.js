@@ -55,6 +55,7 @@ describe('the workspace', () => {
         '.latexmkrc': '$pdf_mode = 1;\n',
         'marked.tex': MARKED,
         'ends.tex': 'One.\r\nTwo.\r\n',
+        'latin.tex': 'Text.\n',
       },
       DEV_SERVICE_TOKEN,
     );
@@ -199,6 +200,25 @@ describe('the workspace', () => {
     await pressCtrl(driver, 's');
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.equal(readFileSync(ends, 'utf8'), mixed);
+  });
+
+  it('takes no edits of a clean tab once another program has written bytes into its file that are not text', async () => {
+    const latin = join(project, 'latin.tex');
+    await click(driver, treeRow('latin.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Text.'), { what: 'the file in the editor' });
+    // Saved by a program in a single-byte code page: "ä" as the one byte 0xE4.
+    const bytes = Buffer.from('Text, r\xe4written.\n', 'latin1');
+    writeFileSync(latin, bytes);
+    // The watcher reports after its debounce; give it time to have come.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, 'X');
+    await pressCtrl(driver, 's');
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.deepEqual(readFileSync(latin), bytes);
+    const tab = await driver.findElement(By.xpath("//*[@role='tab'][.//text()[normalize-space()='latin.tex']]"));
+    assert.equal(await tab.getAttribute('data-dirty'), 'false');
   });
 
   it('with the last tab closed, neither the title nor the status bar names a file or a caret', async () => {

@@ -1,7 +1,9 @@
 // The inotify watcher on real folders: what it reports, what it keeps quiet
 // about, and how it stops.
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/test_helpers.h"
+#include "platform/unique_fd.h"
 #include "watcher/inotify_folder_watcher.h"
 #include "watcher/inotify_tree.h"
 #include "workspace/watch_test_helpers.h"
@@ -189,6 +192,45 @@ TEST(FolderWatcher, FolderMadeAfterTheStartIsWatchedAtOnce) {
   write_in_pieces(at("new/deeper/later.tex"));
   EXPECT_TRUE(log.wait_for(at("new/deeper/later.tex")));
   expect_each_path_once_per_batch(log);
+}
+
+// A chain of folders with long names below `base`, nested until their paths
+// are longer than the system takes: made and removed one step at a time, each
+// relative to the folder above it.
+class FoldersNestedTooDeep {
+ public:
+  explicit FoldersNestedTooDeep(const std::string& base) {
+    folders_.emplace_back(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (std::size_t length = base.size(); length <= PATH_MAX; length += kName.size() + 1) {
+      if (::mkdirat(folders_.back().get(), kName.c_str(), 0700) != 0) break;
+      folders_.emplace_back(::openat(folders_.back().get(), kName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      if (!folders_.back()) break;
+    }
+  }
+  ~FoldersNestedTooDeep() {
+    for (std::size_t level = folders_.size() - 1; level > 0; --level) {
+      folders_.pop_back();
+      ::unlinkat(folders_[level - 1].get(), kName.c_str(), AT_REMOVEDIR);
+    }
+  }
+  FoldersNestedTooDeep(const FoldersNestedTooDeep&) = delete;
+  FoldersNestedTooDeep& operator=(const FoldersNestedTooDeep&) = delete;
+
+  bool made() const { return folders_.size() > 1 && folders_.back().valid(); }
+
+ private:
+  inline static const std::string kName = std::string(200, 'd');
+  std::vector<platform::UniqueFd> folders_;
+};
+
+TEST(FolderWatcher, AFolderTooDeepToNameLeavesTheRestWatched) {
+  WatchedTree tree;
+  fs::create_directory(tree.at("deep"));
+  const FoldersNestedTooDeep nested(tree.at("deep"));
+  ASSERT_TRUE(nested.made());
+  tree.start();
+  write_in_pieces(tree.at("main.tex"));
+  EXPECT_TRUE(tree.log.wait_for(tree.at("main.tex"))) << ::testing::PrintToString(tree.log.batches());
 }
 
 TEST(FolderWatcher, ASingleFileCanBeWatched) {

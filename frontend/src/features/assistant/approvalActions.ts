@@ -1,4 +1,5 @@
 import { deleteEntry, readFile, writeFile } from "../../api/files";
+import { isMissingFile } from "../../lib/missingFile";
 import type { ToolResult } from "./agentInputs";
 import { editedText } from "./editText";
 import { projectEntryPath } from "./projectEntryPath";
@@ -47,11 +48,6 @@ const SUCCESS_TEXTS: Record<ApprovalRequest["toolName"], string> = {
   deleteFile: "Successfully deleted ",
 };
 
-// A read that fails because the file is not there counts as the empty text
-// (the edit creates it); any other failure (not text, no permission) must not
-// lead to the file being overwritten.
-const isMissingFile = (reason: unknown) => String(reason).endsWith("(os error 2)");
-
 class ActionFailed extends Error {
   constructor(readonly errorText: string) {
     super(errorText);
@@ -62,6 +58,8 @@ async function currentText(path: string): Promise<string> {
   try {
     return await readFile({ path });
   } catch (reason) {
+    // Nothing there counts as the empty text (the edit creates it); any other failure must not
+    // lead to the file being overwritten.
     if (isMissingFile(reason)) return "";
     throw new ActionFailed(FAILURE_TEXTS.editFile);
   }

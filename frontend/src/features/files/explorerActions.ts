@@ -1,6 +1,7 @@
 // What the explorer's menu items do. A failing command is only logged: the
 // rest of the action (the follow-up call, the refresh, the open) is skipped.
 import { createDirectory, createFile, deleteEntry, readFile, renameEntry } from "../../api/files";
+import { isMissingFile } from "../../lib/missingFile";
 import { parentPath } from "../../lib/paths";
 import { nameTaken } from "./entryNames";
 
@@ -14,9 +15,6 @@ export interface ExplorerCallbacks {
   onFileRenamed: (oldPath: string, newPath: string) => void;
 }
 
-// The read's failure for a path where nothing is: the system's "No such file or directory".
-const NOTHING_THERE = "(os error 2)";
-
 /**
  * Whether anything lies at `path`. The input checks names against the entries the tree lists, which
  * leaves out hidden ones (".latexmkrc") and anything made since the listing, and creating or
@@ -28,7 +26,7 @@ async function entryAt(path: string): Promise<boolean> {
     await readFile({ path });
     return true;
   } catch (reason) {
-    return !String(reason).includes(NOTHING_THERE);
+    return !isMissingFile(reason);
   }
 }
 

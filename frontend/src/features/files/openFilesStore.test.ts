@@ -365,6 +365,27 @@ describe("a file that cannot be read as text", () => {
     expect(write).toHaveBeenCalledWith({ path: "/p/a.tex", content: "edited" });
   });
 
+  // Another program writes bytes that are not text over a file whose text is held without edits:
+  // the held text is no longer the file's, and typing into it must not lead to a write over those
+  // bytes. A file that is gone may still be saved back.
+  it.each([
+    { what: "in an open tab", close: false, failure: "stream did not contain valid UTF-8", written: false },
+    { what: "of a closed tab", close: true, failure: "stream did not contain valid UTF-8", written: false },
+    { what: "deleted", close: false, failure: "No such file or directory (os error 2)", written: true },
+  ])("takes no edits of a held text whose file fails to read again: $what", async ({ close, failure, written }) => {
+    await openAll("/p/a.tex");
+    if (close) state().closeTab("/p/a.tex");
+    read.mockRejectedValueOnce(`Failed to read /p/a.tex: ${failure}`);
+    const logged = vi.spyOn(console, "error").mockImplementation(() => {});
+    await state().handleFilesChanged(["/p/a.tex"]);
+    logged.mockRestore();
+    if (close) await state().openFile("/p/a.tex");
+    state().updateContent("/p/a.tex", "typed");
+    await state().saveActiveFile();
+    expect(write.mock.calls).toEqual(written ? [[{ path: "/p/a.tex", content: "typed" }]] : []);
+    expect(state().readOnlyPaths.has("/p/a.tex")).toBe(!written);
+  });
+
   it("keeps its read-only mark under a new name", async () => {
     await expect(state().openFile(image)).rejects.toBeDefined();
     state().renameTab(image, "/p/figure2.png");

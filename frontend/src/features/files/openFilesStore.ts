@@ -2,6 +2,7 @@
 // last read from or written to disk.
 import { createStore, type StoreApi } from "zustand/vanilla";
 import { readFile, writeFile } from "../../api/files";
+import { isMissingFile } from "../../lib/missingFile";
 import { lastPathComponent, normalizePath } from "../../lib/paths";
 
 export interface Tab {
@@ -219,7 +220,15 @@ export function createOpenFilesStore(): OpenFilesStore {
           .map((tab) => tab.path)
           .concat(closedCleanTexts(changed));
         await Promise.all(
-          clean.map((path) => reloadFile(path).catch((reason) => console.error("Reload failed:", path, reason))),
+          clean.map((path) =>
+            reloadFile(path).catch((reason) => {
+              console.error("Reload failed:", path, reason);
+              // The file is there but no longer reads as text (another program wrote other bytes
+              // into it): the text held is not what it holds, and a save of that text would
+              // overwrite its bytes. A file that is gone may be saved back.
+              if (!isMissingFile(reason)) set({ readOnlyPaths: setMember(get().readOnlyPaths, path, true) });
+            }),
+          ),
         );
       },
     };
