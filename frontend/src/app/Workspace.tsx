@@ -39,6 +39,8 @@ import { useWorkspaceShortcuts } from "./useWorkspaceShortcuts";
  * passes values and callbacks between the views. It decides nothing about
  * files, editing or compiling itself.
  */
+const isBibFile = (path: string) => path.toLowerCase().endsWith(".bib");
+
 export function Workspace() {
   const account = useAccount();
   const { resolvedTheme } = useTheme();
@@ -198,6 +200,8 @@ export function Workspace() {
     const stopFileChanged = onAppEvent("file-changed", ({ paths }) => {
       void stores.fileTree.getState().refreshTree();
       void stores.openFiles.getState().handleFilesChanged(paths);
+      // A .bib saved from its tab or written by a reference manager brings new keys to cite.
+      if (paths.some(isBibFile)) void stores.bibliography.getState().rescan();
     });
     return () => {
       stopOpenFile();
@@ -272,7 +276,6 @@ export function Workspace() {
     [stores],
   );
 
-  const isBibFile = (path: string) => path.toLowerCase().endsWith(".bib");
   assistantHooks.current = {
     async onFileEdited(path) {
       try {
