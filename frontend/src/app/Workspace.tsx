@@ -18,6 +18,7 @@ import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/tex
 import { useTheme } from "../features/theme";
 import { currentMainFile, nextMainFileChoice, resolveProjectFile, windowTitle, type MainFileChoice } from "../features/workspace";
 import { afterNextPaint } from "../lib/afterNextPaint";
+import { normalizePath } from "../lib/paths";
 import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
 import { useAccount } from "./accountContext";
@@ -55,12 +56,15 @@ export function Workspace() {
   // workspace's current handlers.
   const assistantHooks = useRef({ onFileEdited: async (_path: string) => {}, onFileDeleted: (_path: string) => {} });
   const [showCitationAgent, setShowCitationAgent] = useState(false);
-  // The automatic compile saves through the workspace's current save, as the toolbar's compile does.
-  const saveNow = useRef(async () => {});
+  // The automatic compile saves as the toolbar's compile does, and also the files edited since it
+  // was asked for: the tab shown when it comes may be another one, and the compile must still see
+  // the edits that asked for it.
+  const saveBeforeAutoCompile = useRef(async () => {});
+  const editedForAutoCompile = useRef(new Set<string>());
   const [stores] = useState(() => ({
     fileTree: createFileTreeStore(),
     openFiles: createOpenFilesStore(),
-    compile: createCompileStore(undefined, { logFlushMs: 50, saveBeforeAutoCompile: () => saveNow.current() }),
+    compile: createCompileStore(undefined, { logFlushMs: 50, saveBeforeAutoCompile: () => saveBeforeAutoCompile.current() }),
     lsp: createLspSessionStore(),
     bibliography: createBibliographyStore(),
     texLive: createTexLiveInstallStore({
@@ -247,7 +251,19 @@ export function Workspace() {
     const { activeTab: saved } = stores.openFiles.getState();
     if (saved !== null) stores.lsp.getState().notifySave(saved);
   }, [stores, editReports]);
-  saveNow.current = save;
+  saveBeforeAutoCompile.current = async () => {
+    await save();
+    const { tabs, activeTab, saveFile } = stores.openFiles.getState();
+    for (const path of [...editedForAutoCompile.current]) {
+      // The shown file is saved above; a tab closed since keeps its text for a later opening, not
+      // for a write.
+      if (path !== activeTab && tabs.some((tab) => tab.path === path)) {
+        await saveFile(path);
+        stores.lsp.getState().notifySave(path);
+      }
+      editedForAutoCompile.current.delete(path);
+    }
+  };
 
   const onCompile = useCallback(async () => {
     if (projectRoot === null || mainFile === null) return;
@@ -298,7 +314,10 @@ export function Workspace() {
   editHandler.current = (path, text) => {
     stores.openFiles.getState().updateContent(path, text);
     stores.lsp.getState().notifyChange(path, text);
-    if (projectRoot !== null && mainFile !== null) stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
+    if (projectRoot !== null && mainFile !== null && stores.compile.getState().autoCompile) {
+      editedForAutoCompile.current.add(normalizePath(path));
+      stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
+    }
   };
 
   const onClickError = useCallback(
