@@ -322,8 +322,10 @@ export function Workspace() {
 
   const onClickError = useCallback(
     (file: string, line: number) => {
-      if (projectRoot === null) return sendGotoLine(line);
-      const path = resolveProjectFile(projectRoot, file);
+      // The log stays when another folder is opened: its files are those of the folder compiled.
+      const root = stores.compile.getState().logsRoot ?? projectRoot;
+      if (root === null) return sendGotoLine(line);
+      const path = resolveProjectFile(root, file);
       void stores.openFiles.getState().openFile(path).catch(() => {});
       sendGotoLine(line, path);
     },
