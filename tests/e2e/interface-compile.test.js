@@ -1,6 +1,7 @@
 // Compiling from the interface with Debian's TeX Live: the output panel, an
 // error in an included chapter leading to its line, and the PDF's pages.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -231,6 +232,43 @@ describe('compiling by itself after edits', () => {
     assert.match(readFileSync(join(project, 'main.tex'), 'utf8'), /\\newpage\nTwo\./);
   });
 });
+
+describe('compiling by itself after edits of a chapter', () => {
+  const opened = openedProject('report', {
+    'main.tex': '\\documentclass{article}\n\\begin{document}\nOne.\n\\input{chapters/two}\n\\end{document}\n',
+    'chapters/two.tex': 'In the chapter.\n',
+    '.lumeno/config.json': '{\n  "engine": "pdflatex",\n  "main_file": "main.tex",\n  "auto_compile": true\n}\n',
+  });
+
+  it('compiles the edits of a chapter whose tab was left before the compile came', async () => {
+    const { driver, project } = opened();
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('One.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='two.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('In the chapter.'), { what: 'the chapter in the editor' });
+    await click(driver, By.css('.monaco-editor .view-lines'), 'the editor');
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, 'Typed before leaving.');
+    await click(driver, By.xpath("//*[@role='tab'][.//text()[normalize-space()='main.tex']]"), 'the tab of main.tex');
+    const pdf = join(project, '.lumeno', 'build', 'main.pdf');
+    await waitFor(
+      // The engine may be writing the file: a PDF that cannot be read yet is asked again.
+      () => pdfText(pdf).includes('Typed before leaving.'),
+      { what: 'the chapter as typed in the PDF', timeoutMs: 60000, intervalMs: 500 },
+    );
+    assert.match(readFileSync(join(project, 'chapters', 'two.tex'), 'utf8'), /Typed before leaving\./);
+    const chapterTab = await driver.findElement(By.xpath("//*[@role='tab'][.//text()[normalize-space()='two.tex']]"));
+    assert.equal(await chapterTab.getAttribute('data-dirty'), 'false');
+  });
+});
+
+function pdfText(path) {
+  try {
+    return execFileSync('pdftotext', [path, '-'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+  } catch {
+    return '';
+  }
+}
 
 // Waits for the editor's suggestion list to open (briefly: none may come), then closes it.
 async function closeSuggestions(driver) {

@@ -100,6 +100,23 @@ async function hoverText(elements) {
   return undefined;
 }
 
+// The row of the open suggestions that offers `key`; the list is read when the suggestions
+// open, so they are asked for again until a scan that came later has brought the key.
+async function citeSuggestion(driver, key, what = `${key} among the suggestions`) {
+  return waitFor(
+    async () => {
+      const rows = await driver.findElements(By.css('.suggest-widget .monaco-list-row'));
+      for (const row of rows) {
+        if ((await row.getText().catch(() => '')).includes(key)) return row;
+      }
+      await typeText(driver, Key.ESCAPE);
+      await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.SPACE).keyUp(Key.CONTROL).perform();
+      return undefined;
+    },
+    { timeoutMs: 15000, intervalMs: 700, what },
+  );
+}
+
 const DOCUMENT = [
   '\\documentclass{article}',
   // Outside a formula: inside one, the hover shows the formula's image instead.
@@ -114,6 +131,7 @@ const DOCUMENT = [
 describe('language features without a language server', () => {
   let releaseApi;
   let folder;
+  let project;
   let app;
   let driver;
 
@@ -121,7 +139,7 @@ describe('language features without a language server', () => {
     folder = mkdtempSync(join(tmpdir(), 'lumeno-e2e-language-'));
     // No release is offered: the download fails at once and the editor goes on without a server.
     releaseApi = await startReleaseApi(folder);
-    const project = join(folder, 'paper');
+    project = join(folder, 'paper');
     mkdirSync(join(project, 'references'), { recursive: true });
     writeFileSync(join(project, 'main.tex'), DOCUMENT);
     writeFileSync(
@@ -142,23 +160,45 @@ describe('language features without a language server', () => {
     await click(driver, By.css('.monaco-editor .view-lines'));
     await pressCtrl(driver, Key.END);
     await typeText(driver, `${Key.ENTER}\\cite{`);
-    const widget = await waitFor(
-      async () => {
-        const rows = await driver.findElements(By.css('.suggest-widget .monaco-list-row'));
-        for (const row of rows) {
-          if ((await row.getText().catch(() => '')).includes('knuth1984')) return row;
-        }
-        // The list is read when the suggestion opens: ask again if the scan came later.
-        await typeText(driver, Key.ESCAPE);
-        await driver.actions().keyDown(Key.CONTROL).sendKeys(Key.SPACE).keyUp(Key.CONTROL).perform();
-        return undefined;
-      },
-      { timeoutMs: 15000, intervalMs: 700, what: 'knuth1984 among the suggestions' },
-    );
+    const widget = await citeSuggestion(driver, 'knuth1984');
     assert.ok(await widget.isDisplayed());
     await saveScreenshot(driver, 'language-cite-completion');
     await typeText(driver, Key.ESCAPE);
     assert.ok(releaseApi.requestedPaths().includes(RELEASE_PATH), 'texlab was looked for at the release API');
+  });
+
+  it('completes the keys added to the .bib file while the folder is open', async () => {
+    const bib = join(project, 'references', 'library.bib');
+    const cases = [
+      {
+        how: 'written by another program',
+        key: 'lamport1994',
+        add: async (entry) => writeFileSync(bib, readFileSync(bib, 'utf8') + entry),
+      },
+      {
+        how: 'saved from its tab',
+        key: 'zed2020',
+        add: async (entry) => {
+          await click(driver, treeRow('library.bib'));
+          await waitFor(async () => (await editorText(driver))?.includes('lamport1994'), { what: 'the .bib file in the editor' });
+          await click(driver, By.css('.monaco-editor .view-lines'));
+          await pressCtrl(driver, Key.END);
+          await typeText(driver, entry);
+          await pressCtrl(driver, 's');
+          await waitFor(() => readFileSync(bib, 'utf8').includes('zed2020'), { what: 'the .bib file saved' });
+          await click(driver, treeRow('main.tex'));
+          await waitFor(async () => (await editorText(driver))?.includes('A half is'), { what: 'main.tex in the editor' });
+        },
+      },
+    ];
+    for (const { how, key, add } of cases) {
+      await add(`@book{${key},\n  author = {Someone},\n  title = {${how}},\n  year = {1994}\n}\n`);
+      await click(driver, By.css('.monaco-editor .view-lines'));
+      await pressCtrl(driver, Key.END);
+      await typeText(driver, `${Key.ENTER}\\cite{`);
+      await citeSuggestion(driver, key, `${key} (${how}) among the suggestions`);
+      await typeText(driver, Key.ESCAPE);
+    }
   });
 
   it('shows the documentation of \\frac on hover', async () => {

@@ -18,6 +18,7 @@ import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/tex
 import { useTheme } from "../features/theme";
 import { currentMainFile, nextMainFileChoice, resolveProjectFile, windowTitle, type MainFileChoice } from "../features/workspace";
 import { afterNextPaint } from "../lib/afterNextPaint";
+import { normalizePath } from "../lib/paths";
 import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
 import { useAccount } from "./accountContext";
@@ -39,6 +40,8 @@ import { useWorkspaceShortcuts } from "./useWorkspaceShortcuts";
  * passes values and callbacks between the views. It decides nothing about
  * files, editing or compiling itself.
  */
+const isBibFile = (path: string) => path.toLowerCase().endsWith(".bib");
+
 export function Workspace() {
   const account = useAccount();
   const { resolvedTheme } = useTheme();
@@ -53,12 +56,15 @@ export function Workspace() {
   // workspace's current handlers.
   const assistantHooks = useRef({ onFileEdited: async (_path: string) => {}, onFileDeleted: (_path: string) => {} });
   const [showCitationAgent, setShowCitationAgent] = useState(false);
-  // The automatic compile saves through the workspace's current save, as the toolbar's compile does.
-  const saveNow = useRef(async () => {});
+  // The automatic compile saves as the toolbar's compile does, and also the files edited since it
+  // was asked for: the tab shown when it comes may be another one, and the compile must still see
+  // the edits that asked for it.
+  const saveBeforeAutoCompile = useRef(async () => {});
+  const editedForAutoCompile = useRef(new Set<string>());
   const [stores] = useState(() => ({
     fileTree: createFileTreeStore(),
     openFiles: createOpenFilesStore(),
-    compile: createCompileStore(undefined, { logFlushMs: 50, saveBeforeAutoCompile: () => saveNow.current() }),
+    compile: createCompileStore(undefined, { logFlushMs: 50, saveBeforeAutoCompile: () => saveBeforeAutoCompile.current() }),
     lsp: createLspSessionStore(),
     bibliography: createBibliographyStore(),
     texLive: createTexLiveInstallStore({
@@ -198,6 +204,8 @@ export function Workspace() {
     const stopFileChanged = onAppEvent("file-changed", ({ paths }) => {
       void stores.fileTree.getState().refreshTree();
       void stores.openFiles.getState().handleFilesChanged(paths);
+      // A .bib saved from its tab or written by a reference manager brings new keys to cite.
+      if (paths.some(isBibFile)) void stores.bibliography.getState().rescan();
     });
     return () => {
       stopOpenFile();
@@ -243,7 +251,19 @@ export function Workspace() {
     const { activeTab: saved } = stores.openFiles.getState();
     if (saved !== null) stores.lsp.getState().notifySave(saved);
   }, [stores, editReports]);
-  saveNow.current = save;
+  saveBeforeAutoCompile.current = async () => {
+    await save();
+    const { tabs, activeTab, saveFile } = stores.openFiles.getState();
+    for (const path of [...editedForAutoCompile.current]) {
+      // The shown file is saved above; a tab closed since keeps its text for a later opening, not
+      // for a write.
+      if (path !== activeTab && tabs.some((tab) => tab.path === path)) {
+        await saveFile(path);
+        stores.lsp.getState().notifySave(path);
+      }
+      editedForAutoCompile.current.delete(path);
+    }
+  };
 
   const onCompile = useCallback(async () => {
     if (projectRoot === null || mainFile === null) return;
@@ -272,7 +292,6 @@ export function Workspace() {
     [stores],
   );
 
-  const isBibFile = (path: string) => path.toLowerCase().endsWith(".bib");
   assistantHooks.current = {
     async onFileEdited(path) {
       try {
@@ -295,13 +314,18 @@ export function Workspace() {
   editHandler.current = (path, text) => {
     stores.openFiles.getState().updateContent(path, text);
     stores.lsp.getState().notifyChange(path, text);
-    if (projectRoot !== null && mainFile !== null) stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
+    if (projectRoot !== null && mainFile !== null && stores.compile.getState().autoCompile) {
+      editedForAutoCompile.current.add(normalizePath(path));
+      stores.compile.getState().scheduleAutoCompile(projectRoot, mainFile);
+    }
   };
 
   const onClickError = useCallback(
     (file: string, line: number) => {
-      if (projectRoot === null) return sendGotoLine(line);
-      const path = resolveProjectFile(projectRoot, file);
+      // The log stays when another folder is opened: its files are those of the folder compiled.
+      const root = stores.compile.getState().logsRoot ?? projectRoot;
+      if (root === null) return sendGotoLine(line);
+      const path = resolveProjectFile(root, file);
       void stores.openFiles.getState().openFile(path).catch(() => {});
       sendGotoLine(line, path);
     },

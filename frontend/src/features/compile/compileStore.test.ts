@@ -65,6 +65,17 @@ describe("compile", () => {
     ]);
   });
 
+  it("keeps the folder of the run whose log it shows, while another folder is open", async () => {
+    const { store, send } = await startedRun();
+    expect(store.getState().logsRoot).toBe("/p");
+    send({ type: "StdoutLine", line: "./chapters/one.tex:3: Undefined control sequence." }, { type: "Finished", success: false, pdf_path: null });
+    expect(store.getState().logsRoot).toBe("/p");
+
+    backEnd.compileLatex.mockResolvedValueOnce(null);
+    await store.getState().compile("/q", "thesis.tex");
+    expect(store.getState()).toMatchObject({ logs: [], logsRoot: "/q" });
+  });
+
   it("reports a refused start in the log", async () => {
     const store = createCompileStore(recordingToasts().toasts);
     backEnd.compileLatex.mockRejectedValueOnce("No TeX Live installation found. Install TeX Live from the status bar.");

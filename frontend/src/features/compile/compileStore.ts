@@ -12,6 +12,8 @@ export const AUTO_COMPILE_DELAY_MS = 2000;
 export interface CompileState {
   isCompiling: boolean;
   logs: LogEntry[];
+  /** The project folder of the run whose log is shown: its error lines name files relative to it. */
+  logsRoot: string | null;
   pdfPath: string | null;
   engine: string;
   autoCompile: boolean;
@@ -166,6 +168,7 @@ export function createCompileStore(
     return {
       isCompiling: false,
       logs: [],
+      logsRoot: null,
       pdfPath: null,
       engine: "pdflatex",
       autoCompile: false,
@@ -190,7 +193,7 @@ export function createCompileStore(
         dropPendingLogs();
         const run = ++shownRun;
         // An installation of a stopped run may still go on, but no longer for the run shown.
-        set({ isCompiling: true, logs: [], pdfPath: null, installingPackage: null });
+        set({ isCompiling: true, logs: [], logsRoot: projectRoot, pdfPath: null, installingPackage: null });
         const release = takeFreeBuildFolder() ?? (await acquireBuildFolder());
         const onEvent = new Channel<CompileEvent>((event) => {
           if (run === shownRun) handle(event);
