@@ -62,10 +62,16 @@ std::expected<void, std::string> write_desktop_entry(const std::filesystem::path
                                                      std::string_view executable_path) {
   auto entry = url_scheme_desktop_entry(executable_path);
   if (!entry) return std::unexpected(entry.error());
-  if (auto created = create_folder(applications); !created) return created;
   const auto path = applications / desktop_file_name();
-  // The program's own file, rewritten at every start: a read-only copy left
-  // behind is replaced too.
+  // Unchanged since an earlier start: nothing is written, so that a full disk
+  // or a data folder that takes no new file does not keep the program from
+  // starting. A copy that cannot be read is written over.
+  if (auto old_entry = read_if_present(path); old_entry && *old_entry && **old_entry == *entry) {
+    return {};
+  }
+  if (auto created = create_folder(applications); !created) return created;
+  // The program's own file, rewritten whenever it differs: a read-only copy
+  // left behind is replaced too.
   ReplaceFileOptions options;
   options.refuse_unwritable = false;
   if (auto replaced = replace_file(path.native(), *entry, options); !replaced) {

@@ -19,7 +19,8 @@ std::expected<std::string, std::string> url_scheme_desktop_entry(std::string_vie
 // the default handler of x-scheme-handler/lumeno in $XDG_CONFIG_HOME/mimeapps.list
 // (else ~/.config/mimeapps.list), leaving the rest of that file as it was.
 // Run at every start, so the entry always names the executable that runs now,
-// wherever it was moved. Each file is replaced in one step.
+// wherever it was moved. Each file is replaced in one step, and only when it
+// differs: a start whose registration is in place writes nothing.
 // Fails with "Failed to register URL scheme: ..." saying what failed and where.
 std::expected<void, std::string> register_url_scheme(const Environment& environment,
                                                      std::string_view executable_path);

@@ -269,6 +269,27 @@ TEST_F(UrlSchemeRegistration, ALaterStartNamesTheMovedExecutable) {
             "[Default Applications]\ntext/html=firefox.desktop\n" + std::string(kOurLine) + "\n");
 }
 
+ino_t inode_of(const std::filesystem::path& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_ino;
+}
+
+// Every start registers the scheme, and a failure ends the start: one whose
+// registration is already in place must not need to write (a full disk, a
+// data folder that takes no new file). A replaced file would have a new inode.
+TEST_F(UrlSchemeRegistration, ALaterStartWithNothingToChangeWritesNothing) {
+  const auto entry = home() / ".local/share/applications/app.lumeno.desktop.desktop";
+  const auto list = home() / ".config/mimeapps.list";
+  ASSERT_TRUE(register_url_scheme(home_only(), "/opt/lumeno/lumeno").has_value());
+  const auto entry_inode = inode_of(entry);
+  const auto list_inode = inode_of(list);
+  ASSERT_TRUE(register_url_scheme(home_only(), "/opt/lumeno/lumeno").has_value());
+  EXPECT_EQ(inode_of(entry), entry_inode);
+  EXPECT_EQ(inode_of(list), list_inode);
+  EXPECT_EQ(read_text(entry), entry_with_exec(R"("/opt/lumeno/lumeno")"));
+}
+
 TEST_F(UrlSchemeRegistration, ReportsWhatFailedAndWhere) {
   const auto blocker = home() / "blocker";
   { std::ofstream out(blocker); }
