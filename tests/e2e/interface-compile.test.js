@@ -11,7 +11,7 @@ import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/de
 import { noisePng } from '../../bench/support/long_document.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
-import { By, Key, byLabel, byText, click, editorText, pressCtrl, typeText, visible } from './support/ui.js';
+import { By, Key, byControl, byLabel, byText, click, editorText, gone, pressCtrl, typeText, visible } from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\begin{document}\nFirst page.\n\\include{chapters/one}\n\\end{document}\n';
 const BROKEN_CHAPTER = 'A line.\nAnother line.\n\\undefinedcommand here\n';
@@ -269,6 +269,41 @@ function pdfText(path) {
     return '';
   }
 }
+
+describe('compiling again and again', () => {
+  const opened = openedProject('drafts', { 'main.tex': '\\documentclass{article}\n\\begin{document}\nDraft.\n\\end{document}\n' });
+
+  it('ends the renderer worker that drew earlier PDFs, so a day of compiles does not keep them all', async () => {
+    const { driver } = opened();
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('Draft.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
+    await pressCtrl(driver, 'j');
+    // Workers are told apart by the messages the page sends them, and counted as they end.
+    await driver.executeScript(`
+      const seen = new Set();
+      window.__workers = { seen, ended: 0 };
+      const post = Worker.prototype.postMessage;
+      Worker.prototype.postMessage = function (...args) { seen.add(this); return post.apply(this, args); };
+      const terminate = Worker.prototype.terminate;
+      Worker.prototype.terminate = function () { window.__workers.ended += 1; return terminate.call(this); };
+    `);
+    for (let run = 1; run <= 10; run += 1) {
+      await click(driver, By.css('.monaco-editor .view-lines'), 'the editor');
+      await pressCtrl(driver, '\uE007');
+      // The run empties the output panel as it starts: the end shown after that is its own.
+      await gone(driver, byText('Compilation finished successfully.'), `run ${run - 1}'s end`);
+      await visible(driver, byText('Compilation finished successfully.'), `run ${run}'s end`, 60000);
+      await waitFor(() => driver.executeScript("return document.querySelector('canvas[data-page=\"1\"]')?.width > 0"), {
+        what: `run ${run}'s page drawn`,
+        timeoutMs: 20000,
+      });
+      await visible(driver, byControl('Compile'), `the compile button after run ${run}`);
+    }
+    const workers = await driver.executeScript('return { used: window.__workers.seen.size, ended: window.__workers.ended }');
+    assert.ok(workers.ended >= 1, `a worker of the earlier PDFs ended (${JSON.stringify(workers)})`);
+    assert.ok(workers.used - workers.ended <= 2, `at most two workers left running (${JSON.stringify(workers)})`);
+  });
+});
 
 // Waits for the editor's suggestion list to open (briefly: none may come), then closes it.
 async function closeSuggestions(driver) {

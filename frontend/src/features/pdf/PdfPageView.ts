@@ -164,9 +164,9 @@ export class PdfPageView {
     this.loading = true;
     this.awaitingNextFile = false;
     try {
-      const { openPdfByParts, pdfWorker } = await loadPdfjs();
+      const { openPdf } = await loadPdfjs();
       if (!current()) return;
-      const doc = await openPdfByParts(path, pdfWorker(), (error) => {
+      const doc = await openPdf(path, (error) => {
         if (opened) this.onBroken(opened, error);
       });
       opened = openDocument(doc, path);
