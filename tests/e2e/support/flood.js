@@ -16,13 +16,13 @@ export const FLOOD_MAIN =
 const COMPILE_BUTTON = By.xpath("//header//button[normalize-space(.)='Compile' or normalize-space(.)='Compiling']");
 
 /**
- * The app with the flooding project open for the block it is called in; `opened()` gives
- * { driver, appPid } once it is.
+ * The app with a project of one main.tex (the flood by default) open for the block it is called
+ * in; `opened()` gives { driver, appPid } once it is.
  */
-export function floodProjectOpened() {
+export function floodProjectOpened(mainTex = FLOOD_MAIN) {
   let opened;
   before(async () => {
-    opened = await openFloodProject();
+    opened = await openFloodProject(mainTex);
   });
   after(async () => {
     await opened?.close();
@@ -30,10 +30,10 @@ export function floodProjectOpened() {
   return () => opened;
 }
 
-async function openFloodProject() {
+async function openFloodProject(mainTex) {
   const service = await startDevService();
   const home = prepareHome();
-  writeRecentProject(home, 'flood', { 'main.tex': FLOOD_MAIN }, DEV_SERVICE_TOKEN);
+  writeRecentProject(home, 'flood', { 'main.tex': mainTex }, DEV_SERVICE_TOKEN);
   const driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
   const close = async () => {
     await driver.quit();
@@ -42,7 +42,7 @@ async function openFloodProject() {
   };
   await click(driver, byText('flood'), 'the recent project');
   await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
-  await waitFor(async () => (await editorText(driver))?.includes('Flood line'), { what: 'main.tex in the editor', timeoutMs: 30000 });
+  await waitFor(async () => (await editorText(driver))?.includes('\\begin{document}'), { what: 'main.tex in the editor', timeoutMs: 30000 });
   await pressCtrl(driver, 'j');
   await visible(driver, By.css("[data-testid='output-panel']"));
   const appPid = await busConnectionPid(await busNameOwner());
@@ -85,14 +85,23 @@ export async function deliveriesSettled(driver, timeoutMs) {
   );
 }
 
-/** Starts the compile and returns once the flood's lines show in the log. */
-export async function startFlood(driver) {
+/** Starts the compile and returns once a row starting with `linePrefix` shows in the log. */
+export async function startFlood(driver, linePrefix = 'Flood line') {
   await pressCtrl(driver, '\uE007'); // Ctrl+Enter
-  await visible(driver, By.xpath("//*[@data-testid='log-list']//*[starts-with(., 'Flood line')]"), 'the flood in the log', 60000);
+  await visible(driver, By.xpath(`//*[@data-testid='log-list']//*[starts-with(., '${linePrefix}')]`), 'the flood in the log', 60000);
 }
 
 export function engineProcess(appPid) {
   return descendantNamed(appPid, 'pdflatex');
+}
+
+/** Waits until the toolbar's button offers Compile (no run under way). */
+export function compileOffered(driver, timeoutMs) {
+  return waitFor(async () => (await (await driver.findElement(COMPILE_BUTTON)).getText()).trim() === 'Compile', {
+    what: 'the toolbar to offer Compile again',
+    timeoutMs,
+    intervalMs: 100,
+  });
 }
 
 /**
@@ -102,11 +111,7 @@ export function engineProcess(appPid) {
 export async function pressStop(driver, appPid, timeoutMs) {
   const pressed = Date.now();
   await (await driver.findElement(COMPILE_BUTTON)).click();
-  await waitFor(async () => (await (await driver.findElement(COMPILE_BUTTON)).getText()).trim() === 'Compile', {
-    what: 'the toolbar to offer Compile again',
-    timeoutMs,
-    intervalMs: 100,
-  });
+  await compileOffered(driver, timeoutMs);
   const buttonBack = Date.now() - pressed;
   await waitFor(() => engineProcess(appPid) === undefined, { what: 'the engine to end', timeoutMs, intervalMs: 100 });
   return { buttonBack, engineGone: Date.now() - pressed };
