@@ -61,10 +61,17 @@ function rowsAt(driver, where) {
   return driver.executeScript(`
     const list = document.querySelector("[data-testid='log-list']");
     list.scrollTop = arguments[0];
-    return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() =>
-      resolve([...list.querySelectorAll('[data-log-type]')]
-        .sort((a, b) => a.offsetTop - b.offsetTop)
-        .map((row) => [row.dataset.logType, row.textContent])))));
+    const rows = () => [...list.querySelectorAll('[data-log-type]')].sort((a, b) => a.offsetTop - b.offsetTop);
+    // The list draws the rows of a new scroll position a frame or more after the scroll.
+    const drawn = () => rows().some((row) => Math.abs(row.offsetTop - list.scrollTop) < list.clientHeight);
+    return new Promise((resolve) => {
+      let frames = 0;
+      const check = () => {
+        if (drawn() || ++frames > 120) resolve(rows().map((row) => [row.dataset.logType, row.textContent]));
+        else requestAnimationFrame(check);
+      };
+      requestAnimationFrame(check);
+    });
   `, where);
 }
 
