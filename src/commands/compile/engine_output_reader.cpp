@@ -1,5 +1,9 @@
 #include "commands/compile/engine_output_reader.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "commands/compile/compile_event.h"
 #include "platform/line_reader.h"
 
@@ -13,9 +17,30 @@ void pipe_engine_stream(const platform::UniqueFd& stream, EngineStream which, Ch
     } else {
       send_compile_event(channel, StderrLine{line});
     }
-    std::lock_guard lock(collected.mutex);
-    collected.lines.push_back(std::move(line));
+    collected.add(line);
   });
+}
+
+void CollectedLines::add(std::string_view line) {
+  std::lock_guard lock(mutex_);
+  text_ += line;
+  text_ += '\n';
+}
+
+std::vector<std::string> CollectedLines::take() {
+  std::string text;
+  {
+    std::lock_guard lock(mutex_);
+    text.swap(text_);
+  }
+  std::vector<std::string> lines;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    lines.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  return lines;
 }
 
 }  // namespace lumeno::compile

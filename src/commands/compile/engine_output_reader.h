@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lib/channel.h"
@@ -9,10 +10,19 @@
 
 namespace lumeno::compile {
 
-// The lines one reader collected from its stream, in the order read.
-struct CollectedLines {
-  std::mutex mutex;
-  std::vector<std::string> lines;
+// The lines one reader collected from its stream, in the order read. They are
+// kept end to end in one text, each followed by a line feed (a line never holds
+// one): an engine that prints without end until it is stopped would otherwise
+// cost a string object and an allocation per line, several times the line.
+class CollectedLines {
+ public:
+  void add(std::string_view line);
+  // Every line added so far, in order; the store is empty afterwards.
+  std::vector<std::string> take();
+
+ private:
+  std::mutex mutex_;
+  std::string text_;
 };
 
 enum class EngineStream { Stdout, Stderr };

@@ -41,11 +41,6 @@ void await_reader(std::future<void>& reader) {
   }
 }
 
-std::vector<std::string> take_lines(CollectedLines& collected) {
-  std::lock_guard lock(collected.mutex);
-  return std::move(collected.lines);
-}
-
 }  // namespace
 
 std::expected<PassOutcome, std::string> run_engine_pass(const EngineCall& call,
@@ -80,8 +75,8 @@ std::expected<PassOutcome, std::string> run_engine_pass(const EngineCall& call,
 
   await_reader(stdout_reader);
   await_reader(stderr_reader);
-  PassOutcome outcome{status->success(), take_lines(*stdout_lines)};
-  auto error_lines = take_lines(*stderr_lines);
+  PassOutcome outcome{status->success(), stdout_lines->take()};
+  auto error_lines = stderr_lines->take();
   outcome.lines.insert(outcome.lines.end(), std::make_move_iterator(error_lines.begin()),
                        std::make_move_iterator(error_lines.end()));
   return outcome;

@@ -16,7 +16,7 @@ vi.mock("../../api/compile", () => ({
 vi.mock("../../api/texlive", () => ({ detectTexlive: backEnd.detectTexlive }));
 vi.mock("../../api/shell", async () => (await import("../../testing/fakeChannel")).fakeShell(backEnd.channels));
 
-const { createCompileStore } = await import("./compileStore");
+const { createCompileStore, logFlushDelay } = await import("./compileStore");
 
 function recordingToasts() {
   const shown: string[] = [];
@@ -302,13 +302,19 @@ describe("the build folder", () => {
   });
 });
 
+// A started run of a store that takes output lines every 50 ms, on fake timers.
+async function runWithLinesInBatches() {
+  vi.useFakeTimers();
+  const store = createCompileStore(recordingToasts().toasts, { logFlushMs: 50 });
+  backEnd.compileLatex.mockResolvedValueOnce(null);
+  await store.getState().compile("/p", "main.tex");
+  const send = (event: CompileEvent) => backEnd.channels[0].onmessage(event);
+  return { store, send };
+}
+
 describe("output lines in batches", () => {
   it("shows lines together once per interval, all of them before the end, none of an emptied log", async () => {
-    vi.useFakeTimers();
-    const store = createCompileStore(recordingToasts().toasts, { logFlushMs: 50 });
-    backEnd.compileLatex.mockResolvedValueOnce(null);
-    await store.getState().compile("/p", "main.tex");
-    const send = (event: CompileEvent) => backEnd.channels[0].onmessage(event);
+    const { store, send } = await runWithLinesInBatches();
     const messages = () => store.getState().logs.map((entry) => entry.message);
 
     send({ type: "StdoutLine", line: "dropped" });
@@ -322,5 +328,38 @@ describe("output lines in batches", () => {
     send({ type: "StdoutLine", line: "three" });
     send({ type: "Finished", success: true, pdf_path: null });
     expect(messages()).toEqual(["one", "two", "three", "Compilation finished successfully."]);
+  });
+});
+
+describe("the flush interval of a long log", () => {
+  it.each([
+    ["an empty log", 0, 50],
+    ["a log just short of the first step", 99_999, 50],
+    ["a log at the first step", 100_000, 50],
+    ["twice the step", 200_000, 100],
+    ["a run that has printed for a while", 1_650_000, 800],
+  ])("%s (%i rows) waits %i ms", (_name, rows, delay) => {
+    expect(logFlushDelay(50, rows)).toBe(delay);
+  });
+
+  it("holds lines for the longer interval, and the run's end still shows every one at once", async () => {
+    const { store, send } = await runWithLinesInBatches();
+    for (let i = 0; i < 300_000; i += 1) send({ type: "StdoutLine", line: `line ${i}` });
+    vi.advanceTimersByTime(50);
+    expect(store.getState().logs).toHaveLength(300_000);
+
+    send({ type: "StdoutLine", line: "! Emergency stop." });
+    vi.advanceTimersByTime(149);
+    expect(store.getState().logs).toHaveLength(300_000);
+    vi.advanceTimersByTime(1);
+    expect(store.getState().logs.at(-1)).toEqual({ type: "error", message: "! Emergency stop." });
+
+    send({ type: "StdoutLine", line: "last line" });
+    send({ type: "Finished", success: false, pdf_path: null });
+    expect(store.getState().logs.slice(-2).map((entry) => entry.message)).toEqual([
+      "last line",
+      "Compilation finished with errors.",
+    ]);
+    expect(store.getState().isCompiling).toBe(false);
   });
 });

@@ -9,6 +9,19 @@ import { showPackageToast, sonnerPackageToasts, type PackageToasts } from "./pac
 
 export const AUTO_COMPILE_DELAY_MS = 2000;
 
+/**
+ * Each flush copies the whole log, so past this many rows the interval
+ * stretches with the log's length: a run that prints without end then costs
+ * the page about the same copying per second at a million rows as at this
+ * many, instead of ever more until nothing else gets a turn.
+ */
+export const LOG_ROWS_PER_FLUSH_INTERVAL = 100_000;
+
+/** The wait before lines arriving now reach a log of `rows` rows. */
+export function logFlushDelay(logFlushMs: number, rows: number): number {
+  return logFlushMs * Math.max(1, Math.floor(rows / LOG_ROWS_PER_FLUSH_INTERVAL));
+}
+
 export interface CompileState {
   isCompiling: boolean;
   logs: LogEntry[];
@@ -112,7 +125,7 @@ export function createCompileStore(
     const append = (entry: LogEntry) => {
       pendingLogs.push(entry);
       if (logFlushMs <= 0) flushLogs();
-      else logFlushTimer ??= setTimeout(flushLogs, logFlushMs);
+      else logFlushTimer ??= setTimeout(flushLogs, logFlushDelay(logFlushMs, get().logs.length));
     };
     const appendNow = (entry: LogEntry) => {
       append(entry);
