@@ -1,13 +1,12 @@
 #include "commands/texlive/texlive_detection.h"
 
-#include <cstdlib>
-#include <memory>
 #include <set>
 
 #include "commands/texlive/texlive_candidates.h"
 #include "commands/texlive/texlive_probe.h"
 #include "platform/file_status.h"
 #include "platform/path_join.h"
+#include "platform/real_path.h"
 #include "platform/utf8.h"
 
 namespace lumeno {
@@ -20,10 +19,6 @@ using texlive::texlive_candidates;
 
 namespace {
 
-struct FreeDeleter {
-  void operator()(char* text) const { std::free(text); }
-};
-
 std::string pdflatex_in(const std::string& folder) {
   return platform::path_in_folder(folder, "pdflatex");
 }
@@ -31,9 +26,9 @@ std::string pdflatex_in(const std::string& folder) {
 // The folder as the file system knows it: absolute, links resolved. Two
 // spellings of one folder share it; the candidate itself when that fails.
 std::string folder_key(const std::string& candidate) {
-  const std::unique_ptr<char, FreeDeleter> resolved(::realpath(candidate.c_str(), nullptr));
+  const auto resolved = platform::real_path(candidate);
   if (!resolved) return candidate;
-  return platform::to_valid_utf8(resolved.get());
+  return platform::to_valid_utf8(*resolved);
 }
 
 // A folder that holds a program named pdflatex: nothing else is worth a probe.
