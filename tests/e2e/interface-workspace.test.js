@@ -56,6 +56,7 @@ describe('the workspace', () => {
         'marked.tex': MARKED,
         'ends.tex': 'One.\r\nTwo.\r\n',
         'latin.tex': 'Text.\n',
+        'slow.tex': 'Read slowly.\n',
       },
       DEV_SERVICE_TOKEN,
     );
@@ -140,6 +141,34 @@ describe('the workspace', () => {
     const tab = await driver.findElement(By.xpath("//*[@role='tab'][.//text()[normalize-space()='one.tex']]"));
     assert.equal(await tab.getAttribute('data-dirty'), 'false');
     assert.equal(readFileSync(join(project, 'chapters', 'one.tex'), 'utf8'), 'Chapter one, rewritten.\n');
+  });
+
+  it('takes no keys for a file whose text is still being read, so a save cannot write them over it', async () => {
+    // A slow disk, played by the page's calls: the read of slow.tex is answered two seconds late.
+    await driver.executeScript(`
+      const handler = window.webkit.messageHandlers.lumeno;
+      const post = handler.postMessage.bind(handler);
+      handler.postMessage = (text) =>
+        text.includes('"read_file"') && text.includes('slow.tex')
+          ? new Promise((resolve) => setTimeout(resolve, 2000)).then(() => post(text))
+          : post(text);
+    `);
+    const pane = await driver.executeScript(
+      "const r = document.querySelector('.monaco-editor').getBoundingClientRect(); return { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) };",
+    );
+    try {
+      await click(driver, treeRow('slow.tex'));
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      // The editor's pane is clicked and typed into while the read is under way.
+      await driver.actions().move({ origin: 'viewport', x: pane.x, y: pane.y }).click().sendKeys('Q').perform();
+      await waitFor(async () => (await editorText(driver))?.includes('Read slowly.'), { what: 'the slow file in the editor' });
+      assert.equal(await editorText(driver), 'Read slowly.');
+      await pressCtrl(driver, 's');
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.equal(readFileSync(join(project, 'slow.tex'), 'utf8'), 'Read slowly.\n');
+    } finally {
+      await driver.executeScript('delete window.webkit.messageHandlers.lumeno.postMessage');
+    }
   });
 
   it('types into a paragraph written as one long line, and saves what was typed', async () => {

@@ -10,7 +10,11 @@ export type ActiveFileEditorProps = Omit<LatexEditorProps, "filePath" | "content
  */
 export function ActiveFileEditor({ openFiles, ...editorProps }: ActiveFileEditorProps) {
   const activeTab = useStore(openFiles, (state) => state.activeTab);
-  const content = useStore(openFiles, (state) => (state.activeTab !== null ? (state.fileContents[state.activeTab] ?? "") : ""));
   const readOnly = useStore(openFiles, (state) => state.activeTab !== null && state.readOnlyPaths.has(state.activeTab));
+  // A file that could not be read shows as empty; one still being read shows nothing until its text
+  // is here.
+  const content = useStore(openFiles, (state) =>
+    state.activeTab === null ? null : (state.fileContents[state.activeTab] ?? (state.readOnlyPaths.has(state.activeTab) ? "" : null)),
+  );
   return <LatexEditor filePath={activeTab} content={content} readOnly={readOnly} {...editorProps} />;
 }

@@ -14,7 +14,8 @@ import { useLatest } from "./useLatest";
 
 export interface CodeEditorHostProps {
   filePath: string;
-  content: string;
+  /** The file's held text; null while it is being read. */
+  content: string | null;
   resolvedTheme: ResolvedTheme;
   readOnly: boolean;
   editReports: PendingEditReports;
@@ -124,6 +125,16 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
     // Edits not reported yet go first, to the file they were made in. For the shown file they make
     // `content` out of date: the held text they give comes back in the next render.
     if (latest.current.editReports.flush() && sameFile) return;
+    if (content === null) {
+      // The file is still being read. The editor shows no model meanwhile rather than an empty one:
+      // nothing can be typed into a file whose text is not here yet, and the text, once here, goes
+      // into a new model in one step instead of being drawn empty first and then written.
+      if (!sameFile) {
+        shownPath.current = null;
+        editor.setModel(null);
+      }
+      return;
+    }
     // The text the editor itself just reported comes back as the held text: the model already
     // holds it, and comparing a large file's whole text on every key press would be wasted.
     const echo = reported.current;

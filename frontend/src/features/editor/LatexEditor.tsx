@@ -16,8 +16,8 @@ import { useLatest } from "./useLatest";
 export interface LatexEditorProps {
   /** Normalised path of the active tab, or null. */
   filePath: string | null;
-  /** The active tab's held text; "" when none is held. */
-  content: string;
+  /** The active tab's held text; null while it is being read. */
+  content: string | null;
   /** Where the editor's changes go, with the path of the file they were made in. */
   editReports: PendingEditReports;
   /** The caret's 1-based line and column after every move. */
