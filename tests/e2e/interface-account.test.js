@@ -61,20 +61,26 @@ describe('the account gate', () => {
     assert.equal(settingsOf(home).user_name, null);
   });
 
-  it('leaves the open project\'s name out of the window title once signed out', async () => {
+  it('leaves the open project\'s name out of the window title once signed out, and keeps what was typed', async () => {
     home = prepareHome();
-    writeRecentProject(home, 'paper', { 'main.tex': 'Hello.\n' }, DEV_SERVICE_TOKEN);
+    const project = writeRecentProject(home, 'paper', { 'main.tex': 'Hello.\n' }, DEV_SERVICE_TOKEN);
     driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
     const lumenoTitles = async () => (await xWindowNames()).map(decodeWindowName).filter((name) => name.startsWith('Lumeno'));
     await click(driver, byText('paper'), 'the recent project');
     await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
     await waitFor(async () => (await editorText(driver))?.includes('Hello.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
     await waitFor(async () => (await lumenoTitles()).includes('Lumeno \u2014 paper \u2014 main.tex'), { what: 'the title naming the file' });
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await typeText(driver, 'Typed ');
+    await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
 
     await click(driver, byLabel('Account'));
     await click(driver, byControl('Sign out'));
     await visible(driver, SIGN_IN, 'the sign-in screen after signing out');
     await waitFor(async () => (await lumenoTitles()).join() === 'Lumeno', { what: 'the plain title on the sign-in screen' });
+    // The unsaved edit went to the file with the workspace, not away with it.
+    await waitFor(() => readFileSync(join(project, 'main.tex'), 'utf8').includes('Typed'), { what: 'the typed text on disk' });
+    assert.match(readFileSync(join(project, 'main.tex'), 'utf8'), /^(Typed Hello\.\n|Hello\.\nTyped )$/);
   });
 
   it('opens the welcome screen at once with a stored token', async () => {

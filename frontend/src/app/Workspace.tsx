@@ -13,7 +13,7 @@ import { createCompileStore, type OutputTab } from "../features/compile";
 import { createPendingEditReports } from "../features/editor";
 import { afterPaintOnceMarkersReady, createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
 import { loadPackageDocs } from "../features/packages";
-import { createFileTreeStore, createOpenFilesStore, FileExplorer } from "../features/files";
+import { createFileTreeStore, createOpenFilesStore, FileExplorer, saveUnsavedTexts } from "../features/files";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
 import { currentMainFile, nextMainFileChoice, resolveProjectFile, windowTitle, type MainFileChoice } from "../features/workspace";
@@ -95,6 +95,11 @@ export function Workspace() {
   useEffect(
     () => () => {
       editReports.flush();
+      // The workspace goes away when the account is signed out or its check fails, and its stores
+      // with it: what was typed and not saved is written first rather than dropped.
+      void saveUnsavedTexts(stores.openFiles).then((failed) => {
+        if (failed.length > 0) console.error("Failed to save unsaved edits of:", failed.join(", "));
+      });
       stores.compile.getState().dispose();
       stores.texLive.getState().dispose();
       stores.lsp.getState().dispose();
