@@ -393,6 +393,37 @@ describe("client tools", () => {
     await until(() => requests.length === 2);
   });
 
+  // A call whose arguments were still arriving when the reply ended can't run: it fails, instead of
+  // waiting for arguments that never come.
+  it.each<[string, Chunk[], string]>([
+    ["a reply that finishes", [{ type: "finish-step" }, { type: "finish" }], "ready"],
+    ["a reply cut off", [], "error"],
+    ["a reply that fails", [{ type: "error", errorText: "The model is overloaded." }], "error"],
+  ])("a call whose arguments were still arriving fails when %s", async (_, end, status) => {
+    const store = makeStore();
+    replies.push(
+      sse([
+        { type: "start" },
+        { type: "start-step" },
+        ...toolCall("readFile", "r1", { path: "main.tex" }),
+        { type: "tool-input-start", toolCallId: "e1", toolName: "editFile" },
+        { type: "tool-input-delta", toolCallId: "e1", inputTextDelta: '{"path":"main.tex","old_str' },
+        ...end,
+      ]),
+      sse(textReply("ok")),
+    );
+    await store.getState().sendMessage({ text: "Edit" });
+    await until(() => store.getState().status === status && toolParts(store.getState().messages[1]).every((p) => p.state !== "input-available"));
+    expect(toolParts(store.getState().messages[1])[1]).toMatchObject({
+      type: "tool-editFile",
+      state: "output-error",
+      errorText: "The reply ended before it was complete.",
+      input: { path: "main.tex" },
+    });
+    // A reply that ended well goes back to the service with both results; a failed one is not repeated.
+    await until(() => requests.length === (status === "ready" ? 2 : 1));
+  });
+
   it("drops a result that arrives after New chat", async () => {
     compile.compileLatex.mockResolvedValue(null);
     const store = makeStore();

@@ -16,6 +16,7 @@ import { pendingClientToolCalls, runClientTool, type ClientToolDeps } from "./cl
 import { takeProjectSnapshot, type ProjectSnapshot } from "./projectSnapshot";
 import { PublishedChatState } from "./publishedChatState";
 import { shouldResend } from "./resendRule";
+import { withUnfinishedInputsFailed } from "./unfinishedToolInputs";
 
 export interface AgentChatState {
   messages: UIMessage[];
@@ -144,7 +145,18 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     state: chatState,
     transport,
     sendAutomaticallyWhen: shouldResend,
+    // Runs once the reply has ended, before the chat client decides on the re-send. A reply
+    // stopped here (the workspace is going) is left as it is.
+    onFinish: ({ isAbort }) => {
+      if (!isAbort) failUnfinishedToolInputs();
+    },
   });
+
+  function failUnfinishedToolInputs() {
+    const messages = chat.messages;
+    const ended = withUnfinishedInputsFailed(lastMessage(messages));
+    if (ended) chat.messages = [...messages.slice(0, -1), ended];
+  }
 
   function setInputs(next: AgentChatInputs) {
     const rootChanged = next.projectRoot !== inputs.projectRoot;
