@@ -424,6 +424,45 @@ describe("client tools", () => {
     await until(() => requests.length === (status === "ready" ? 2 : 1));
   });
 
+  // The service may name a call with an id it used before: the call is not run a second time,
+  // and it ends with a failure the model can read rather than waiting for ever. In a later
+  // message the failure goes back to the service at once; in the same message the chat client
+  // puts the call back in its first place, before the new step, where the re-send rule does not
+  // look, so it goes with the next question.
+  it.each<[string, Response[][], boolean]>([
+    [
+      "in a later message",
+      [
+        [sse(reply(...toolCall("readFile", "r1", { path: "main.tex" }))), sse(textReply("Read."))],
+        [sse(reply(...toolCall("readFile", "r1", { path: "other.tex" }))), sse(textReply("ok"))],
+      ],
+      true,
+    ],
+    [
+      "in the same message",
+      [[sse(reply(...toolCall("readFile", "r1", { path: "main.tex" }))), sse(reply(...toolCall("readFile", "r1", { path: "other.tex" })))]],
+      false,
+    ],
+  ])("a call id used again %s is not run again and does not stay pending", async (_, questions, resent) => {
+    const store = makeStore();
+    await until(() => files.readFile.mock.calls.length === 1);
+    files.readFile.mockClear();
+    for (const answers of questions) {
+      replies.push(...answers);
+      await store.getState().sendMessage({ text: "Read" });
+      await until(() => replies.length === 0 && store.getState().status === "ready");
+    }
+    const reused = () => toolParts(store.getState().messages.at(-1)!).filter((p) => p.toolCallId === "r1").at(-1);
+    await until(() => reused()?.state === "output-error");
+    expect(reused()).toMatchObject({ input: { path: "other.tex" }, errorText: "Tool call r1 was already run" });
+    expect(files.readFile.mock.calls.map(([args]) => args.path)).toEqual(["/p/main.tex"]);
+    if (resent) {
+      await until(() => requests.length === 4);
+      const lastSent = (requests[3].body.messages as UIMessage[]).at(-1)!;
+      expect(toolParts(lastSent).filter((p) => p.toolCallId === "r1").at(-1)).toMatchObject({ state: "output-error" });
+    }
+  });
+
   it("drops a result that arrives after New chat", async () => {
     compile.compileLatex.mockResolvedValue(null);
     const store = makeStore();
