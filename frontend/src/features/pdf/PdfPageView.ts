@@ -181,6 +181,8 @@ export class PdfPageView {
       this.stage(opened, this.zoom);
     } catch (error) {
       if (current()) console.error("Failed to load PDF:", error);
+      // Opened but never shown: nothing else would destroy it, and it holds its renderer worker.
+      if (opened && this.staged?.document !== opened && this.shown?.document !== opened) void opened.doc.destroy();
     } finally {
       if (ticket === this.loadTicket) this.loading = false;
     }
