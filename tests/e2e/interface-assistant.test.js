@@ -284,6 +284,25 @@ describe('the writing assistant', () => {
     assert.equal(results['call-list-1'], 'Could not list directory: shared');
   });
 
+  it('a call whose arguments were still arriving when the reply broke off ends as failed, not busy', async () => {
+    await newChat(null);
+    await service.setAgentTurns([
+      {
+        cut: true,
+        chunks: [{ type: 'start' }, { type: 'start-step' },
+          { type: 'tool-input-start', toolCallId: 'call-read-cut', toolName: 'readFile' },
+          { type: 'tool-input-delta', toolCallId: 'call-read-cut', inputTextDelta: '{"path":"chapters/one.tex"' },
+          { type: 'tool-input-start', toolCallId: 'call-edit-cut', toolName: 'editFile' },
+          { type: 'tool-input-delta', toolCallId: 'call-edit-cut', inputTextDelta: '{"path":"main.tex","old_string":"Old' }],
+      },
+    ]);
+    await ask('Fix the title');
+    await visible(driver, byText('Edit failed (main.tex): The reply ended before it was complete.'), 'the failed edit row', 15000);
+    await idle();
+    await visible(driver, By.css('[data-testid="agent-error"]'), 'the error row');
+    assert.deepEqual(await driver.findElements(By.css('.overflow-y-auto .animate-spin')), [], 'a row still spinning');
+  });
+
   it('shows a reply cut midway as an error and keeps what arrived; New chat empties the pane', async () => {
     await newChat('cut-stream');
     await ask('Tell me something');
