@@ -303,6 +303,26 @@ describe('the writing assistant', () => {
     assert.deepEqual(await driver.findElements(By.css('.overflow-y-auto .animate-spin')), [], 'a row still spinning');
   });
 
+  it('a card left unanswered when a new question is sent can no longer act', async () => {
+    const before = readFileSync(join(project, 'main.tex'), 'utf8');
+    await newChat('edit-approval');
+    await ask('Fix the title');
+    await visible(driver, byText('Edit main.tex'), 'the edit card', 15000);
+    await idle();
+    await service.setAgentTurns([
+      { chunks: [{ type: 'start' }, { type: 'start-step' }, { type: 'text-start', id: 't' },
+        { type: 'text-delta', id: 't', delta: 'Hello there.' }, { type: 'text-end', id: 't' }, { type: 'finish-step' }, { type: 'finish' }] },
+    ]);
+    await ask('Never mind, just say hello');
+    await visible(driver, byText('Hello there.'), 'the answer to the new question', 15000);
+    await idle();
+    for (const button of ['Approve', 'Deny']) {
+      assert.equal(await driver.findElement(byControl(button)).isEnabled(), false, `${button} of the earlier card`);
+    }
+    assert.equal(readFileSync(join(project, 'main.tex'), 'utf8'), before);
+    assert.equal((await service.agentRequests()).length, 2);
+  });
+
   it('shows a reply cut midway as an error and keeps what arrived; New chat empties the pane', async () => {
     await newChat('cut-stream');
     await ask('Tell me something');
