@@ -38,7 +38,8 @@ export function drawZoom(page: PageSize, zoom: number, availableWidth: number): 
 /**
  * The most pixels, and the longest side, a page's canvas gets. The web view leaves a canvas past
  * its own limits (268 million pixels) blank, so a page that would need more (a poster of several
- * metres at zoom 1) is drawn at a lower resolution instead, shown at its size all the same.
+ * metres at zoom 1) is drawn at a lower resolution instead, shown at its size all the same. The
+ * bound is well inside that limit: one such page still holds 128 MB of pixels.
  */
 export const MAX_CANVAS_PIXELS = 2 ** 25;
 export const MAX_CANVAS_SIDE = 16_384;
