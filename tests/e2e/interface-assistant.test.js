@@ -284,6 +284,45 @@ describe('the writing assistant', () => {
     assert.equal(results['call-list-1'], 'Could not list directory: shared');
   });
 
+  it('a call whose arguments were still arriving when the reply broke off ends as failed, not busy', async () => {
+    await newChat(null);
+    await service.setAgentTurns([
+      {
+        cut: true,
+        chunks: [{ type: 'start' }, { type: 'start-step' },
+          { type: 'tool-input-start', toolCallId: 'call-read-cut', toolName: 'readFile' },
+          { type: 'tool-input-delta', toolCallId: 'call-read-cut', inputTextDelta: '{"path":"chapters/one.tex"' },
+          { type: 'tool-input-start', toolCallId: 'call-edit-cut', toolName: 'editFile' },
+          { type: 'tool-input-delta', toolCallId: 'call-edit-cut', inputTextDelta: '{"path":"main.tex","old_string":"Old' }],
+      },
+    ]);
+    await ask('Fix the title');
+    await visible(driver, byText('Edit failed (main.tex): The reply ended before it was complete.'), 'the failed edit row', 15000);
+    await idle();
+    await visible(driver, By.css('[data-testid="agent-error"]'), 'the error row');
+    assert.deepEqual(await driver.findElements(By.css('.overflow-y-auto .animate-spin')), [], 'a row still spinning');
+  });
+
+  it('a card left unanswered when a new question is sent can no longer act', async () => {
+    const before = readFileSync(join(project, 'main.tex'), 'utf8');
+    await newChat('edit-approval');
+    await ask('Fix the title');
+    await visible(driver, byText('Edit main.tex'), 'the edit card', 15000);
+    await idle();
+    await service.setAgentTurns([
+      { chunks: [{ type: 'start' }, { type: 'start-step' }, { type: 'text-start', id: 't' },
+        { type: 'text-delta', id: 't', delta: 'Hello there.' }, { type: 'text-end', id: 't' }, { type: 'finish-step' }, { type: 'finish' }] },
+    ]);
+    await ask('Never mind, just say hello');
+    await visible(driver, byText('Hello there.'), 'the answer to the new question', 15000);
+    await idle();
+    for (const button of ['Approve', 'Deny']) {
+      assert.equal(await driver.findElement(byControl(button)).isEnabled(), false, `${button} of the earlier card`);
+    }
+    assert.equal(readFileSync(join(project, 'main.tex'), 'utf8'), before);
+    assert.equal((await service.agentRequests()).length, 2);
+  });
+
   it('shows a reply cut midway as an error and keeps what arrived; New chat empties the pane', async () => {
     await newChat('cut-stream');
     await ask('Tell me something');

@@ -270,6 +270,37 @@ function pdfText(path) {
   }
 }
 
+describe('a page far larger than the pane', () => {
+  // A page 16,000 pt square, filled black: at 100% its canvas would pass the web view's limit.
+  const POSTER =
+    '\\documentclass{article}\n\\paperwidth=16000pt \\paperheight=16000pt\n\\pdfpagewidth=16000pt \\pdfpageheight=16000pt\n' +
+    '\\usepackage{xcolor}\n\\pagecolor{black}\n' +
+    '\\begin{document}\nPoster.\n\\end{document}\n';
+  const opened = openedProject('poster', { 'main.tex': POSTER });
+
+  it('is drawn, at a lower resolution than its zoom asks for', async () => {
+    const { driver } = opened();
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('Poster.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
+    await pressCtrl(driver, 'j');
+    await pressCtrl(driver, '\uE007');
+    await visible(driver, byText('Compilation finished successfully.'), 'a successful run', 60000);
+    const canvas = await waitFor(
+      () =>
+        driver.executeScript(`
+          const canvas = document.querySelector('canvas[data-page="1"]');
+          if (!canvas || canvas.width === 0) return false;
+          const [red, , , alpha] = canvas.getContext('2d').getImageData(canvas.width >> 1, canvas.height >> 1, 1, 1).data;
+          return alpha === 255 && red < 64 ? { width: canvas.width, height: canvas.height } : false;
+        `),
+      { what: 'the black page drawn', timeoutMs: 30000 },
+    );
+    assert.equal(canvas.width, canvas.height);
+    assert.ok(canvas.width < 16000 * 1.5, `a canvas ${canvas.width} pixels wide`);
+    await saveScreenshot(driver, 'pdf-poster-page');
+  });
+});
+
 describe('compiling again and again', () => {
   const opened = openedProject('drafts', { 'main.tex': '\\documentclass{article}\n\\begin{document}\nDraft.\n\\end{document}\n' });
 

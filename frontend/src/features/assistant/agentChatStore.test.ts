@@ -393,6 +393,76 @@ describe("client tools", () => {
     await until(() => requests.length === 2);
   });
 
+  // A call whose arguments were still arriving when the reply ended can't run: it fails, instead of
+  // waiting for arguments that never come.
+  it.each<[string, Chunk[], string]>([
+    ["a reply that finishes", [{ type: "finish-step" }, { type: "finish" }], "ready"],
+    ["a reply cut off", [], "error"],
+    ["a reply that fails", [{ type: "error", errorText: "The model is overloaded." }], "error"],
+  ])("a call whose arguments were still arriving fails when %s", async (_, end, status) => {
+    const store = makeStore();
+    replies.push(
+      sse([
+        { type: "start" },
+        { type: "start-step" },
+        ...toolCall("readFile", "r1", { path: "main.tex" }),
+        { type: "tool-input-start", toolCallId: "e1", toolName: "editFile" },
+        { type: "tool-input-delta", toolCallId: "e1", inputTextDelta: '{"path":"main.tex","old_str' },
+        ...end,
+      ]),
+      sse(textReply("ok")),
+    );
+    await store.getState().sendMessage({ text: "Edit" });
+    await until(() => store.getState().status === status && toolParts(store.getState().messages[1]).every((p) => p.state !== "input-available"));
+    expect(toolParts(store.getState().messages[1])[1]).toMatchObject({
+      type: "tool-editFile",
+      state: "output-error",
+      errorText: "The reply ended before it was complete.",
+      input: { path: "main.tex" },
+    });
+    // A reply that ended well goes back to the service with both results; a failed one is not repeated.
+    await until(() => requests.length === (status === "ready" ? 2 : 1));
+  });
+
+  // The service may name a call with an id it used before: the call is not run a second time,
+  // and it ends with a failure the model can read rather than waiting for ever. In a later
+  // message the failure goes back to the service at once; in the same message the chat client
+  // puts the call back in its first place, before the new step, where the re-send rule does not
+  // look, so it goes with the next question.
+  it.each<[string, Response[][], boolean]>([
+    [
+      "in a later message",
+      [
+        [sse(reply(...toolCall("readFile", "r1", { path: "main.tex" }))), sse(textReply("Read."))],
+        [sse(reply(...toolCall("readFile", "r1", { path: "other.tex" }))), sse(textReply("ok"))],
+      ],
+      true,
+    ],
+    [
+      "in the same message",
+      [[sse(reply(...toolCall("readFile", "r1", { path: "main.tex" }))), sse(reply(...toolCall("readFile", "r1", { path: "other.tex" })))]],
+      false,
+    ],
+  ])("a call id used again %s is not run again and does not stay pending", async (_, questions, resent) => {
+    const store = makeStore();
+    await until(() => files.readFile.mock.calls.length === 1);
+    files.readFile.mockClear();
+    for (const answers of questions) {
+      replies.push(...answers);
+      await store.getState().sendMessage({ text: "Read" });
+      await until(() => replies.length === 0 && store.getState().status === "ready");
+    }
+    const reused = () => toolParts(store.getState().messages.at(-1)!).filter((p) => p.toolCallId === "r1").at(-1);
+    await until(() => reused()?.state === "output-error");
+    expect(reused()).toMatchObject({ input: { path: "other.tex" }, errorText: "Tool call r1 was already run" });
+    expect(files.readFile.mock.calls.map(([args]) => args.path)).toEqual(["/p/main.tex"]);
+    if (resent) {
+      await until(() => requests.length === 4);
+      const lastSent = (requests[3].body.messages as UIMessage[]).at(-1)!;
+      expect(toolParts(lastSent).filter((p) => p.toolCallId === "r1").at(-1)).toMatchObject({ state: "output-error" });
+    }
+  });
+
   it("drops a result that arrives after New chat", async () => {
     compile.compileLatex.mockResolvedValue(null);
     const store = makeStore();

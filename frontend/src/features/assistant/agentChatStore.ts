@@ -16,6 +16,7 @@ import { pendingClientToolCalls, runClientTool, type ClientToolDeps } from "./cl
 import { takeProjectSnapshot, type ProjectSnapshot } from "./projectSnapshot";
 import { PublishedChatState } from "./publishedChatState";
 import { shouldResend } from "./resendRule";
+import { withUnfinishedInputsFailed } from "./unfinishedToolInputs";
 
 export interface AgentChatState {
   messages: UIMessage[];
@@ -82,6 +83,10 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   let snapshot: ProjectSnapshot = {};
   let snapshotRoot: string | null = null;
   const handledToolCalls = new Set<string>();
+  // The handled calls whose run has ended. One of them back in "input-available" is the service
+  // naming a new call with an id it used before: it is not run again, but it must not wait for a
+  // result that never comes either.
+  const endedToolCalls = new Set<string>();
   // The project each tool call was made for: the one its request was sent
   // with. A change the user approves after opening another project must not
   // land in that one, where the same names mean other files.
@@ -144,7 +149,18 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     state: chatState,
     transport,
     sendAutomaticallyWhen: shouldResend,
+    // Runs once the reply has ended, before the chat client decides on the re-send. A reply
+    // stopped here (the workspace is going) is left as it is.
+    onFinish: ({ isAbort }) => {
+      if (!isAbort) failUnfinishedToolInputs();
+    },
   });
+
+  function failUnfinishedToolInputs() {
+    const messages = chat.messages;
+    const ended = withUnfinishedInputsFailed(lastMessage(messages));
+    if (ended) chat.messages = [...messages.slice(0, -1), ended];
+  }
 
   function setInputs(next: AgentChatInputs) {
     const rootChanged = next.projectRoot !== inputs.projectRoot;
@@ -174,9 +190,27 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     if (!projectRoot) return;
     for (const call of pendingClientToolCalls(chat.messages, handledToolCalls)) {
       handledToolCalls.add(call.toolCallId);
-      void runClientTool(call.toolName, call.input, inputs, projectRoot, deps).then((outcome) =>
-        recordToolResult({ tool: call.toolName, toolCallId: call.toolCallId, ...outcome }),
-      );
+      void runClientTool(call.toolName, call.input, inputs, projectRoot, deps)
+        .then((outcome) => recordToolResult({ tool: call.toolName, toolCallId: call.toolCallId, ...outcome }))
+        .then(() => {
+          endedToolCalls.add(call.toolCallId);
+          failReusedToolCalls();
+        });
+    }
+    failReusedToolCalls();
+  }
+
+  function failReusedToolCalls() {
+    const last = lastMessage(chat.messages);
+    for (const call of pendingClientToolCalls(last ? [last] : [], new Set())) {
+      // Taken out while its failure is recorded, so a change meanwhile does not record it twice.
+      if (!endedToolCalls.delete(call.toolCallId)) continue;
+      void recordToolResult({
+        tool: call.toolName,
+        toolCallId: call.toolCallId,
+        state: "output-error",
+        errorText: `Tool call ${call.toolCallId} was already run`,
+      }).then(() => endedToolCalls.add(call.toolCallId));
     }
   }
 
@@ -240,6 +274,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   function clearChat() {
     chat.messages = [];
     handledToolCalls.clear();
+    endedToolCalls.clear();
     callRoots.clear();
   }
 

@@ -9,12 +9,12 @@ import { loadPdfjs } from "./loadPdfjs";
 import { clickToPagePoint, pageNumberOf, type PageSize } from "./pagePoint";
 import {
   CONTAINER_INSET,
-  RENDER_SCALE,
   canvasSize,
   drawZoom,
   layoutPages,
   mainPage,
   pageWindow,
+  renderScale,
   scrollTopAfterSwap,
   type PageLayout,
   type Viewport,
@@ -181,6 +181,8 @@ export class PdfPageView {
       this.stage(opened, this.zoom);
     } catch (error) {
       if (current()) console.error("Failed to load PDF:", error);
+      // Opened but never shown: nothing else would destroy it, and it holds its renderer worker.
+      if (opened && this.staged?.document !== opened && this.shown?.document !== opened) void opened.doc.destroy();
     } finally {
       if (ticket === this.loadTicket) this.loading = false;
     }
@@ -519,11 +521,12 @@ export class PdfPageView {
       set.drawn.add(index);
       return;
     }
-    const zoom = drawZoom(set.document.sizes[index], set.zoom, set.width);
-    const size = canvasSize(set.document.sizes[index], zoom);
+    const pageSize = set.document.sizes[index];
+    const zoom = drawZoom(pageSize, set.zoom, set.width);
+    const size = canvasSize(pageSize, zoom);
     canvas.width = size.width;
     canvas.height = size.height;
-    const viewport = page.getViewport({ scale: zoom * RENDER_SCALE });
+    const viewport = page.getViewport({ scale: renderScale(pageSize, zoom) });
     const task = page.render({ canvas, canvasContext: context, viewport });
     this.drawing = { set, index, task };
     try {

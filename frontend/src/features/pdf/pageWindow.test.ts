@@ -1,5 +1,14 @@
 import { describe, expect, it } from "vitest";
-import { canvasSize, drawZoom, layoutPages, mainPage, pageWindow, scrollTopAfterSwap } from "./pageWindow";
+import {
+  MAX_CANVAS_PIXELS,
+  MAX_CANVAS_SIDE,
+  canvasSize,
+  drawZoom,
+  layoutPages,
+  mainPage,
+  pageWindow,
+  scrollTopAfterSwap,
+} from "./pageWindow";
 
 const letter = { width: 612, height: 792 };
 const pages = (count: number) => Array.from({ length: count }, () => letter);
@@ -30,6 +39,27 @@ describe("layoutPages", () => {
   ])("the canvas of a letter page at zoom %s is %o pixels", (zoom, size) => {
     expect(canvasSize(letter, zoom)).toEqual(size);
     expect(layoutPages([letter], zoom, 10_000).pixels[0]).toBe(size.width * size.height);
+  });
+});
+
+// The web view leaves a canvas of more than 268,435,456 pixels, or a side longer than 32,767
+// (its drawing surfaces' limit), blank: a larger page is drawn at a lower resolution, with its
+// own shape.
+const WEB_VIEW_CANVAS_PIXELS = 268_435_456;
+const WEB_VIEW_CANVAS_SIDE = 32_767;
+
+describe("the canvas of a very large page", () => {
+  it.each([
+    ["a 16,000 pt square page at zoom 1", { width: 16000, height: 16000 }, 1],
+    ["an A0 poster at zoom 3", { width: 2384, height: 3370 }, 3],
+    ["a 400 by 16,000 pt strip at zoom 3", { width: 400, height: 16000 }, 3],
+  ])("%s fits the web view's limits", (_name, page, zoom) => {
+    const size = canvasSize(page, zoom);
+    expect(size.width * size.height).toBeLessThanOrEqual(WEB_VIEW_CANVAS_PIXELS);
+    expect(Math.max(size.width, size.height)).toBeLessThanOrEqual(WEB_VIEW_CANVAS_SIDE);
+    expect(size.width / size.height).toBeCloseTo(page.width / page.height, 2);
+    // As sharp as our own limits allow, not needlessly smaller.
+    expect(size.width * size.height > MAX_CANVAS_PIXELS * 0.99 || Math.max(size.width, size.height) === MAX_CANVAS_SIDE).toBe(true);
   });
 });
 

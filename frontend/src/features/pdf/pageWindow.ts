@@ -36,10 +36,27 @@ export function drawZoom(page: PageSize, zoom: number, availableWidth: number): 
 }
 
 /**
- * A page's canvas size in pixels at a zoom: its viewport at zoom × 1.5, in whole pixels.
+ * The most pixels, and the longest side, a page's canvas gets. The web view leaves a canvas past
+ * its own limits (268 million pixels) blank, so a page that would need more (a poster of several
+ * metres at zoom 1) is drawn at a lower resolution instead, shown at its size all the same. The
+ * bound is well inside that limit: one such page still holds 128 MB of pixels.
+ */
+export const MAX_CANVAS_PIXELS = 2 ** 25;
+export const MAX_CANVAS_SIDE = 16_384;
+
+/** The scale a page is drawn at: zoom × 1.5, lowered as far as its canvas must be to fit the limits. */
+export function renderScale(page: PageSize, zoom: number): number {
+  const scale = zoom * RENDER_SCALE;
+  const pixels = page.width * page.height * scale * scale;
+  const side = Math.max(page.width, page.height) * scale;
+  return scale * Math.min(1, Math.sqrt(MAX_CANVAS_PIXELS / pixels), MAX_CANVAS_SIDE / side);
+}
+
+/**
+ * A page's canvas size in pixels at a zoom: its viewport at `renderScale`, in whole pixels.
  */
 export function canvasSize(page: PageSize, zoom: number): { width: number; height: number } {
-  const scale = zoom * RENDER_SCALE;
+  const scale = renderScale(page, zoom);
   return { width: Math.floor(page.width * scale), height: Math.floor(page.height * scale) };
 }
 

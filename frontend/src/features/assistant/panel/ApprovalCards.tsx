@@ -10,6 +10,11 @@ export interface ApprovalCardProps {
   request: ApprovalRequest;
   /** The card's action is running: both buttons wait. */
   running: boolean;
+  /**
+   * The call is no longer in the last message (a new question was sent): its approval can't be
+   * answered any more, so neither button can act.
+   */
+  dropped: boolean;
   onApprove(request: ApprovalRequest): void;
   onDeny(request: ApprovalRequest): void;
 }
@@ -34,17 +39,18 @@ function CardFrame({ title, content, buttons }: { title: ReactNode; content: Rea
 function CardButtons({
   request,
   running,
+  dropped,
   onApprove,
   onDeny,
   accept,
 }: ApprovalCardProps & { accept: { label: string; icon: ReactNode; variant: "default" | "destructive"; refuse: string } }) {
   return (
     <>
-      <Button size="xs" variant={accept.variant} disabled={running} onClick={() => onApprove(request)}>
+      <Button size="xs" variant={accept.variant} disabled={running || dropped} onClick={() => onApprove(request)}>
         {running ? <Loader2 className="animate-spin" /> : accept.icon}
         {accept.label}
       </Button>
-      <Button size="xs" variant="ghost" className="text-muted-foreground" disabled={running} onClick={() => onDeny(request)}>
+      <Button size="xs" variant="ghost" className="text-muted-foreground" disabled={running || dropped} onClick={() => onDeny(request)}>
         <Ban />
         {accept.refuse}
       </Button>

@@ -22,10 +22,13 @@ export function MarkdownText({ text, busy }: { text: string; busy: boolean }) {
 export const AssistantMessage = memo(function AssistantMessage({
   message,
   busy,
+  last,
   approvals,
 }: {
   message: UIMessage;
   busy: boolean;
+  /** The conversation's last message. */
+  last: boolean;
   approvals: ApprovalHandlers;
 }) {
   return (
@@ -35,7 +38,7 @@ export const AssistantMessage = memo(function AssistantMessage({
           return part.text.trim() === "" ? null : <MarkdownText key={index} text={part.text} busy={busy} />;
         }
         const view = toolPartView(part);
-        return view ? <ToolPart key={index} view={view} approvals={approvals} /> : null;
+        return view ? <ToolPart key={index} view={view} approvals={approvals} inLastMessage={last} /> : null;
       })}
     </div>
   );

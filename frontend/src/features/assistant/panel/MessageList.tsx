@@ -32,10 +32,11 @@ export function MessageList({ messages, busy, error, approvals }: MessageListPro
       {/* A layer of its own: following the growing answer then moves the
           layer instead of painting the whole view again in every frame. */}
       <div className="flex min-w-0 flex-col gap-4 p-4 will-change-transform">
-        {messages.map((message) => {
+        {messages.map((message, index) => {
           if (message.role === "user") return <UserMessage key={message.id} message={message} />;
           if (message.role === "assistant") {
-            return <AssistantMessage key={message.id} message={message} busy={busy} approvals={approvals} />;
+            const last = index === messages.length - 1;
+            return <AssistantMessage key={message.id} message={message} busy={busy} last={last} approvals={approvals} />;
           }
           return null;
         })}

@@ -10,13 +10,15 @@ export interface ApprovalHandlers {
   onDeny(request: ApprovalRequest): void;
 }
 
-export function ToolPart({ view, approvals }: { view: ToolPartView; approvals: ApprovalHandlers }) {
+/** `inLastMessage`: whether the part belongs to the conversation's last message, the only one whose approvals can be answered. */
+export function ToolPart({ view, approvals, inLastMessage }: { view: ToolPartView; approvals: ApprovalHandlers; inLastMessage: boolean }) {
   switch (view.kind) {
     case "approval":
       return (
         <ApprovalCard
           request={view.request}
           running={approvals.approvalsInFlight.has(view.request.approvalId)}
+          dropped={!inLastMessage}
           onApprove={approvals.onApprove}
           onDeny={approvals.onDeny}
         />
