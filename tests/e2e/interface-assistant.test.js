@@ -10,7 +10,7 @@ import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/de
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
 import { installQuietTexlab, testToolsMissing } from './support/test-tools.js';
-import { By, byControl, byLabel, byText, click, editorText, gone, Key, typeText, visible } from './support/ui.js';
+import { By, byControl, byLabel, byText, click, editorText, gone, Key, pressCtrl, typeText, visible } from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\title{Old Title}\n\\begin{document}\n\\maketitle\nHello.\n\\end{document}\n';
 const EMPTY_STATE = 'Find papers, add citations, edit your document, and more.';
@@ -203,19 +203,26 @@ describe('the writing assistant', () => {
     assert.deepEqual(toolParts(requests[1])[0].approval, { id: toolParts(requests[1])[0].approval.id, approved: false, reason: 'User denied the edit' });
   });
 
-  it('Approve writes exactly the change shown, and the open tab reloads', async () => {
+  it('Approve writes exactly the change shown over the tab\'s unsaved edits, and the open tab reloads', async () => {
     await newChat('edit-approval');
+    // The open tab has an edit not saved yet: the change must join it, not be written away by the
+    // tab's next save.
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, '% mine');
+    await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
     await ask('Fix the title');
     await visible(driver, byText('Edit main.tex'), 'the edit card', 15000);
     await visible(driver, By.xpath("//*[normalize-space(text())='New Title $&']"), 'the added line in the diff');
     await saveScreenshot(driver, 'assistant-edit-card');
     await click(driver, byControl('Approve'));
-    await waitFor(() => readFileSync(join(project, 'main.tex'), 'utf8') === MAIN.replace('Old Title', () => 'New Title $&'), {
-      what: 'the edit on disk',
-    });
+    const changed = `${MAIN.replace('Old Title', () => 'New Title $&')}% mine`;
+    await waitFor(() => readFileSync(join(project, 'main.tex'), 'utf8') === changed, { what: 'the edit on disk' });
     await visible(driver, byText('Edited main.tex'), 'the edited row', 15000);
     await visible(driver, byText('The title is updated.'), 'the answer after the edit', 15000);
     await waitFor(async () => (await editorText(driver))?.includes('New Title $&'), { what: 'the reloaded tab', timeoutMs: 10000 });
+    assert.ok((await editorText(driver)).includes('% mine'));
+    await gone(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
   });
 
   it('creates and deletes files only after approval', async () => {

@@ -54,7 +54,11 @@ export function Workspace() {
   installHooks.current = settings;
   // The assistant's store outlives every render; its file hooks call the
   // workspace's current handlers.
-  const assistantHooks = useRef({ onFileEdited: async (_path: string) => {}, onFileDeleted: (_path: string) => {} });
+  const assistantHooks = useRef({
+    beforeFileChanged: async (_path: string) => {},
+    onFileEdited: async (_path: string) => {},
+    onFileDeleted: (_path: string) => {},
+  });
   const [showCitationAgent, setShowCitationAgent] = useState(false);
   // The automatic compile saves as the toolbar's compile does, and also the files edited since it
   // was asked for: the tab shown when it comes may be another one, and the compile must still see
@@ -80,6 +84,7 @@ export function Workspace() {
   }));
   const [assistant] = useState(() =>
     createAgentChatStore({
+      beforeFileChanged: (path) => assistantHooks.current.beforeFileChanged(path),
       onFileEdited: (path) => assistantHooks.current.onFileEdited(path),
       onFileDeleted: (path) => assistantHooks.current.onFileDeleted(path),
       acquireBuildFolder: () => stores.compile.getState().acquireBuildFolder(),
@@ -298,6 +303,14 @@ export function Workspace() {
   );
 
   assistantHooks.current = {
+    async beforeFileChanged(path) {
+      editReports.flush();
+      const { tabs, saveFile } = stores.openFiles.getState();
+      const target = normalizePath(path);
+      if (!tabs.some((tab) => tab.path === target && tab.dirty)) return;
+      await saveFile(target);
+      stores.lsp.getState().notifySave(target);
+    },
     async onFileEdited(path) {
       try {
         const text = await readFile({ path });

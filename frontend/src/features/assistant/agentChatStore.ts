@@ -37,6 +37,8 @@ export interface AgentChatState {
 export type AgentChatStore = StoreApi<AgentChatState>;
 
 export interface AgentChatDeps extends ClientToolDeps {
+  /** Before an approved change writes a file (saving the file's open tab); none when not given. */
+  beforeFileChanged?(path: string): Promise<void>;
   onFileEdited(path: string): void | Promise<void>;
   onFileDeleted(path: string): void | Promise<void>;
   /** Streamed changes reach the store at most this often (0: at once). */
@@ -255,6 +257,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
       madeForProject: callRoots.get(request.toolCallId) === projectRoot,
       answerApproval,
       recordToolResult,
+      beforeFileChanged: deps.beforeFileChanged ?? (async () => {}),
       onFileEdited: deps.onFileEdited,
       onFileDeleted: deps.onFileDeleted,
     };

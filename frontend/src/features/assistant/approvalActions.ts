@@ -26,6 +26,8 @@ export interface ApprovalContext {
   madeForProject: boolean;
   answerApproval(answer: ApprovalAnswer): Promise<void>;
   recordToolResult(result: ToolResult): Promise<void>;
+  /** Before a file is written: an open tab's unsaved edits go to it first. */
+  beforeFileChanged(path: string): Promise<void>;
   onFileEdited(path: string): void | Promise<void>;
   onFileDeleted(path: string): void | Promise<void>;
 }
@@ -74,6 +76,9 @@ async function applyChange(request: ApprovalRequest, context: ApprovalContext): 
   try {
     switch (toolName) {
       case "editFile": {
+        // The change applies to the text the user sees: edits not saved yet would otherwise be
+        // missing from it, and the tab's next save would write the change away again.
+        await context.beforeFileChanged(joined);
         const edit = editedText(await currentText(joined), inputText(input, "old_string"), inputText(input, "new_string"));
         if (!edit.ok) throw new ActionFailed("Target text not found in file");
         await writeFile({ path: joined, content: edit.text });
@@ -81,6 +86,9 @@ async function applyChange(request: ApprovalRequest, context: ApprovalContext): 
         return;
       }
       case "createFile":
+        // Saved first, the tab holds no unsaved edits and takes the new text when it is reloaded;
+        // the text it had stays in its undo history.
+        await context.beforeFileChanged(joined);
         await writeFile({ path: joined, content: inputText(input, "content") });
         await context.onFileEdited(joined);
         return;
