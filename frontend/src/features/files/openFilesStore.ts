@@ -101,8 +101,7 @@ export function createOpenFilesStore(): OpenFilesStore {
 
     const reloadFile = (path: string) => readIntoStore(normalizePath(path));
 
-    const saveFile = async (rawPath: string) => {
-      const path = normalizePath(rawPath);
+    const writeHeldText = async (path: string) => {
       const { fileContents, savedContents, readOnlyPaths } = get();
       if (readOnlyPaths.has(path) || !has(fileContents, path)) return;
       const content = fileContents[path];
@@ -115,6 +114,24 @@ export function createOpenFilesStore(): OpenFilesStore {
       // Edits typed while the write was under way are not on disk yet.
       const dirty = state.fileContents[path] !== content;
       set({ savedContents: { ...state.savedContents, [path]: content }, tabs: markDirty(state.tabs, path, dirty) });
+    };
+
+    // One write per file at a time. The back end runs writes side by side, so of two saves in
+    // quick succession the older text could reach the disk last, under a tab marked clean. A save
+    // asked for while another one of the file is under way waits for it and then writes the text
+    // held by then (nothing, when that one already wrote it).
+    const writesUnderWay = new Map<string, Promise<void>>();
+    const saveFile = async (rawPath: string) => {
+      const path = normalizePath(rawPath);
+      const previous = writesUnderWay.get(path);
+      const write = () => writeHeldText(path);
+      const turn = previous ? previous.then(write, write) : write();
+      writesUnderWay.set(path, turn);
+      try {
+        await turn;
+      } finally {
+        if (writesUnderWay.get(path) === turn) writesUnderWay.delete(path);
+      }
     };
 
     // A closed file's text is kept so its unsaved edits come back when it is opened again. Without
