@@ -56,6 +56,8 @@ describe('the workspace', () => {
         'marked.tex': MARKED,
         'ends.tex': 'One.\r\nTwo.\r\n',
         'latin.tex': 'Text.\n',
+        'moved.tex': 'Text to move.\n',
+        'gone.tex': 'Text to delete.\n',
       },
       DEV_SERVICE_TOKEN,
     );
@@ -280,5 +282,43 @@ describe('the workspace', () => {
       what: 'the input closed',
     });
     assert.equal(readFileSync(join(project, '.latexmkrc'), 'utf8'), '$pdf_mode = 1;\n');
+  });
+  it('shows a file made at the name of one renamed away or deleted as it is, and undo keeps it so', async () => {
+    const activeTab = (name) => By.xpath(`//*[@role='tab'][@aria-selected='true'][.//text()[normalize-space()='${name}']]`);
+    const newFileInTree = async (name) => {
+      await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+      await click(driver, byControl('New File'));
+      await inputFocused(driver);
+      await typeText(driver, name + Key.ENTER);
+      await visible(driver, activeTab(name), `the tab of the new ${name}`);
+    };
+    const emptyAndClean = async (name) => {
+      assert.equal(await editorText(driver), '');
+      await click(driver, By.css('.monaco-editor .view-lines'));
+      await pressCtrl(driver, 'z');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(await editorText(driver), '');
+      const tab = await driver.findElement(activeTab(name));
+      assert.equal(await tab.getAttribute('data-dirty'), 'false');
+    };
+
+    await click(driver, treeRow('moved.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Text to move.'), { what: 'the file in the editor' });
+    await rightClick(driver, await visible(driver, treeRow('moved.tex')));
+    await click(driver, byControl('Rename'));
+    await inputFocused(driver);
+    await typeText(driver, 'kept' + Key.ENTER);
+    await visible(driver, activeTab('kept.tex'), 'the tab under its new name');
+    await newFileInTree('moved.tex');
+    await emptyAndClean('moved.tex');
+
+    await click(driver, treeRow('gone.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Text to delete.'), { what: 'the file in the editor' });
+    await rightClick(driver, await visible(driver, treeRow('gone.tex')));
+    await click(driver, byControl('Delete'));
+    await waitFor(() => !existsSync(join(project, 'gone.tex')), { what: 'the file deleted' });
+    await newFileInTree('gone.tex');
+    await emptyAndClean('gone.tex');
+    assert.equal(readFileSync(join(project, 'gone.tex'), 'utf8'), '');
   });
 });

@@ -2,7 +2,9 @@ import { useStore } from "zustand";
 import { LatexEditor, type LatexEditorProps } from "../features/editor";
 import type { OpenFilesStore } from "../features/files";
 
-export type ActiveFileEditorProps = Omit<LatexEditorProps, "filePath" | "content" | "readOnly"> & { openFiles: OpenFilesStore };
+export type ActiveFileEditorProps = Omit<LatexEditorProps, "filePath" | "content" | "generation" | "readOnly"> & {
+  openFiles: OpenFilesStore;
+};
 
 /**
  * The editor bound to the active tab's text. Only this subtree follows the
@@ -11,6 +13,7 @@ export type ActiveFileEditorProps = Omit<LatexEditorProps, "filePath" | "content
 export function ActiveFileEditor({ openFiles, ...editorProps }: ActiveFileEditorProps) {
   const activeTab = useStore(openFiles, (state) => state.activeTab);
   const content = useStore(openFiles, (state) => (state.activeTab !== null ? (state.fileContents[state.activeTab] ?? "") : ""));
+  const generation = useStore(openFiles, (state) => (state.activeTab !== null ? (state.pathGenerations[state.activeTab] ?? 0) : 0));
   const readOnly = useStore(openFiles, (state) => state.activeTab !== null && state.readOnlyPaths.has(state.activeTab));
-  return <LatexEditor filePath={activeTab} content={content} readOnly={readOnly} {...editorProps} />;
+  return <LatexEditor filePath={activeTab} content={content} generation={generation} readOnly={readOnly} {...editorProps} />;
 }

@@ -269,6 +269,39 @@ describe("renaming", () => {
   });
 });
 
+describe("a path that stops naming its file", () => {
+  it.each([
+    ["moved away", ["/p/c.tex"]],
+    ["moved onto", ["/p/d.tex"]],
+  ])("counts up when %s", async (_case, counted) => {
+    await openAll("/p/c.tex", "/p/d.tex");
+    state().renameTab("/p/c.tex", "/p/d.tex");
+    for (const path of counted) expect(state().pathGenerations[path]).toBe(1);
+  });
+
+  it("forgets a deleted file's texts, so a file made later at its path is read", async () => {
+    await openAll("/p/a.tex", "/p/d.tex");
+    state().updateContent("/p/d.tex", "unsaved");
+    state().forgetFile("/p/d.tex");
+    expect(state().tabs.map((tab) => tab.path)).toEqual(["/p/a.tex"]);
+    expect(state().pathGenerations["/p/d.tex"]).toBe(1);
+    disk["/p/d.tex"] = "";
+    await state().openFile("/p/d.tex");
+    expect(state().fileContents["/p/d.tex"]).toBe("");
+    expect(tabOf("/p/d.tex")?.dirty).toBe(false);
+  });
+
+  it("keeps a deleted file's text out when a read of it was under way", async () => {
+    await openAll("/p/d.tex");
+    const reload = pendingRead();
+    const reloading = state().reloadFile("/p/d.tex");
+    state().forgetFile("/p/d.tex");
+    reload.answer("text of /p/d.tex");
+    await reloading;
+    expect(state().fileContents).not.toHaveProperty("/p/d.tex");
+  });
+});
+
 describe("reloading", () => {
   it("takes the disk's text as held and saved text and clears the dirty mark", async () => {
     await openAll("/p/a.tex");
