@@ -321,4 +321,18 @@ describe('the workspace', () => {
     await emptyAndClean('gone.tex');
     assert.equal(readFileSync(join(project, 'gone.tex'), 'utf8'), '');
   });
+  it("replaces every match on the find widget's Ctrl+Alt+Enter", async () => {
+    // The file renamed in the case before.
+    await click(driver, treeRow('kept.tex'));
+    await waitFor(async () => (await editorText(driver)) === 'Text to move.', { what: 'the file in the editor' });
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, 'h');
+    await waitFor(() => driver.executeScript("return document.activeElement?.getAttribute('aria-label') === 'Find'"), {
+      what: 'the find field to take the focus',
+    });
+    await typeText(driver, `o${Key.TAB}0`);
+    await driver.actions().keyDown(Key.CONTROL).keyDown(Key.ALT).sendKeys(Key.ENTER).keyUp(Key.ALT).keyUp(Key.CONTROL).perform();
+    await waitFor(async () => (await editorText(driver)) === 'Text t0 m0ve.', { what: 'both matches replaced' });
+    await typeText(driver, Key.ESCAPE);
+  });
 });
