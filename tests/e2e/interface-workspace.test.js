@@ -57,6 +57,8 @@ describe('the workspace', () => {
         'ends.tex': 'One.\r\nTwo.\r\n',
         'latin.tex': 'Text.\n',
         'slow.tex': 'Read slowly.\n',
+        'moved.tex': 'Text to move.\n',
+        'gone.tex': 'Text to delete.\n',
       },
       DEV_SERVICE_TOKEN,
     );
@@ -309,5 +311,57 @@ describe('the workspace', () => {
       what: 'the input closed',
     });
     assert.equal(readFileSync(join(project, '.latexmkrc'), 'utf8'), '$pdf_mode = 1;\n');
+  });
+  it('shows a file made at the name of one renamed away or deleted as it is, and undo keeps it so', async () => {
+    const activeTab = (name) => By.xpath(`//*[@role='tab'][@aria-selected='true'][.//text()[normalize-space()='${name}']]`);
+    const newFileInTree = async (name) => {
+      await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+      await click(driver, byControl('New File'));
+      await inputFocused(driver);
+      await typeText(driver, name + Key.ENTER);
+      await visible(driver, activeTab(name), `the tab of the new ${name}`);
+    };
+    const emptyAndClean = async (name) => {
+      assert.equal(await editorText(driver), '');
+      await click(driver, By.css('.monaco-editor .view-lines'));
+      await pressCtrl(driver, 'z');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      assert.equal(await editorText(driver), '');
+      const tab = await driver.findElement(activeTab(name));
+      assert.equal(await tab.getAttribute('data-dirty'), 'false');
+    };
+
+    await click(driver, treeRow('moved.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Text to move.'), { what: 'the file in the editor' });
+    await rightClick(driver, await visible(driver, treeRow('moved.tex')));
+    await click(driver, byControl('Rename'));
+    await inputFocused(driver);
+    await typeText(driver, 'kept' + Key.ENTER);
+    await visible(driver, activeTab('kept.tex'), 'the tab under its new name');
+    await newFileInTree('moved.tex');
+    await emptyAndClean('moved.tex');
+
+    await click(driver, treeRow('gone.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Text to delete.'), { what: 'the file in the editor' });
+    await rightClick(driver, await visible(driver, treeRow('gone.tex')));
+    await click(driver, byControl('Delete'));
+    await waitFor(() => !existsSync(join(project, 'gone.tex')), { what: 'the file deleted' });
+    await newFileInTree('gone.tex');
+    await emptyAndClean('gone.tex');
+    assert.equal(readFileSync(join(project, 'gone.tex'), 'utf8'), '');
+  });
+  it("replaces every match on the find widget's Ctrl+Alt+Enter", async () => {
+    // The file renamed in the case before.
+    await click(driver, treeRow('kept.tex'));
+    await waitFor(async () => (await editorText(driver)) === 'Text to move.', { what: 'the file in the editor' });
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, 'h');
+    await waitFor(() => driver.executeScript("return document.activeElement?.getAttribute('aria-label') === 'Find'"), {
+      what: 'the find field to take the focus',
+    });
+    await typeText(driver, `o${Key.TAB}0`);
+    await driver.actions().keyDown(Key.CONTROL).keyDown(Key.ALT).sendKeys(Key.ENTER).keyUp(Key.ALT).keyUp(Key.CONTROL).perform();
+    await waitFor(async () => (await editorText(driver)) === 'Text t0 m0ve.', { what: 'both matches replaced' });
+    await typeText(driver, Key.ESCAPE);
   });
 });

@@ -2,7 +2,9 @@ import { useStore } from "zustand";
 import { LatexEditor, type LatexEditorProps } from "../features/editor";
 import type { OpenFilesStore } from "../features/files";
 
-export type ActiveFileEditorProps = Omit<LatexEditorProps, "filePath" | "content" | "readOnly"> & { openFiles: OpenFilesStore };
+export type ActiveFileEditorProps = Omit<LatexEditorProps, "filePath" | "content" | "generation" | "readOnly"> & {
+  openFiles: OpenFilesStore;
+};
 
 /**
  * The editor bound to the active tab's text. Only this subtree follows the
@@ -16,5 +18,6 @@ export function ActiveFileEditor({ openFiles, ...editorProps }: ActiveFileEditor
   const content = useStore(openFiles, (state) =>
     state.activeTab === null ? null : (state.fileContents[state.activeTab] ?? (state.readOnlyPaths.has(state.activeTab) ? "" : null)),
   );
-  return <LatexEditor filePath={activeTab} content={content} readOnly={readOnly} {...editorProps} />;
+  const generation = useStore(openFiles, (state) => (state.activeTab !== null ? (state.pathGenerations[state.activeTab] ?? 0) : 0));
+  return <LatexEditor filePath={activeTab} content={content} generation={generation} readOnly={readOnly} {...editorProps} />;
 }

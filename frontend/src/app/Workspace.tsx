@@ -293,6 +293,13 @@ export function Workspace() {
     },
     [stores],
   );
+  const fileDeleted = useCallback(
+    (path: string) => {
+      stores.lsp.getState().notifyClose(path);
+      stores.openFiles.getState().forgetFile(path);
+    },
+    [stores],
+  );
 
   // Stable, so the explorer (a row per entry, hundreds in a large project) is
   // not drawn again whenever something else in the workspace changes.
@@ -323,7 +330,7 @@ export function Workspace() {
       void refreshTree();
     },
     onFileDeleted(path) {
-      closeTab(path);
+      fileDeleted(path);
       void refreshTree();
       if (isBibFile(path)) void stores.bibliography.getState().rescan();
     },
@@ -417,7 +424,7 @@ export function Workspace() {
             error={error}
             refreshTree={refreshTree}
             onOpenFile={openFileFromTree}
-            onFileDeleted={closeTab}
+            onFileDeleted={fileDeleted}
             onFileRenamed={renameTab}
           />
         </Panel>

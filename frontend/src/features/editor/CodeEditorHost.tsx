@@ -16,6 +16,8 @@ export interface CodeEditorHostProps {
   filePath: string;
   /** The file's held text; null while it is being read. */
   content: string | null;
+  /** How often `filePath` has stopped naming the file it named (see showFile). */
+  generation: number;
   resolvedTheme: ResolvedTheme;
   readOnly: boolean;
   editReports: PendingEditReports;
@@ -27,12 +29,13 @@ export interface CodeEditorHostProps {
 }
 
 export function CodeEditorHost(props: CodeEditorHostProps) {
-  const { filePath, content, resolvedTheme, readOnly } = props;
+  const { filePath, content, generation, resolvedTheme, readOnly } = props;
   const latest = useLatest(props);
   const containerRef = useRef<HTMLDivElement>(null);
   // The last text the editor reported, with the model it came from, and the file last shown.
   const reported = useRef<{ model: TextModel | null; text: string } | null>(null);
   const shownPath = useRef<string | null>(null);
+  const generationShown = useRef(0);
   // The held text while it is being written into the model. A model keeps one kind of line end,
   // so a file with mixed ones reads back from it converted: its change is reported as the text
   // written, the file's own, and a reload does not turn into an edit that a save would write.
@@ -138,17 +141,18 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
     // The text the editor itself just reported comes back as the held text: the model already
     // holds it, and comparing a large file's whole text on every key press would be wasted.
     const echo = reported.current;
-    if (sameFile && echo?.model === editor.getModel() && echo.text === content) return;
+    if (sameFile && echo?.model === editor.getModel() && echo.text === content && generationShown.current === generation) return;
     shownPath.current = filePath;
     writing.current = content;
     let shown: ShownFile;
     try {
-      shown = showFile(monaco, editor, filePath, content);
+      shown = showFile(monaco, editor, filePath, content, generation);
+      generationShown.current = generation;
     } finally {
       writing.current = null;
     }
     latest.current.onShown(shown);
-  }, [monaco, editor, filePath, content, latest]);
+  }, [monaco, editor, filePath, content, generation, latest]);
 
   useEffect(() => {
     // The theme belongs to the component, not to one editor: it applies to every instance.

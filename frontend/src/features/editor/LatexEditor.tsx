@@ -18,6 +18,8 @@ export interface LatexEditorProps {
   filePath: string | null;
   /** The active tab's held text; null while it is being read. */
   content: string | null;
+  /** How often the active tab's path has stopped naming the file it named (see showFile). */
+  generation: number;
   /** Where the editor's changes go, with the path of the file they were made in. */
   editReports: PendingEditReports;
   /** The caret's 1-based line and column after every move. */
@@ -31,7 +33,7 @@ export interface LatexEditorProps {
   readOnly: boolean;
 }
 
-export function LatexEditor({ filePath, content, editReports, onCursorChange, pdfPath, texlivePath, resolvedTheme, readOnly }: LatexEditorProps) {
+export function LatexEditor({ filePath, content, generation, editReports, onCursorChange, pdfPath, texlivePath, resolvedTheme, readOnly }: LatexEditorProps) {
   const editorRef = useRef<CodeEditor | null>(null);
   const shownPathRef = useRef<string | null>(null);
   const [gotoLines] = useState(createGotoLineQueue);
@@ -80,6 +82,7 @@ export function LatexEditor({ filePath, content, editReports, onCursorChange, pd
     <CodeEditorHost
       filePath={filePath}
       content={content}
+      generation={generation}
       resolvedTheme={resolvedTheme}
       readOnly={readOnly}
       editReports={editReports}

@@ -139,6 +139,26 @@ describe("showFile", () => {
     expect([...models.keys()]).toEqual(["file:///c:/w/main.tex", "file:///c:/w/thesis.tex"]);
   });
 
+  // The model of a path outlives the file's move or deletion; a file made there later must not undo
+  // into the earlier file's text.
+  it.each([
+    ["another text", "Earlier file.", "Later file."],
+    ["an empty file", "Earlier file.", ""],
+    ["the same text", "Same.", "Same."],
+  ])("the text of a later file at a path (%s) is set anew, not added as an undoable edit", (_case, earlier, later) => {
+    show("/p/c.tex", earlier);
+    show("/p/other.tex", earlier);
+    showFile(monaco, editor, "/p/c.tex", later, 1);
+    expect(attached).toMatchObject({ uri: "file:///p/c.tex", text: later, writes: 0, sets: 1 });
+  });
+
+  it("a reload of the later file is an edit again", () => {
+    show("/p/c.tex", "Earlier file.");
+    showFile(monaco, editor, "/p/c.tex", "Later file.", 1);
+    showFile(monaco, editor, "/p/c.tex", "Later file, reloaded.", 1);
+    expect(attached).toMatchObject({ text: "Later file, reloaded.", writes: 1, sets: 1 });
+  });
+
   // A shown model's bracket pairs are parsed afresh after a whole new text rather than updated by it.
   it.each([
     ["the text arriving for an empty model", ""],

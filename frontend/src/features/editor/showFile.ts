@@ -6,22 +6,31 @@ import type { ShownFile } from "./gotoLineQueue";
 import { languageForPath } from "./languageForPath";
 import type { CodeEditor, Monaco, TextModel } from "./monaco";
 
-export function showFile(monaco: Monaco, editor: CodeEditor, filePath: string, content: string): ShownFile {
+// The count of its path (see OpenFilesState.pathGenerations) each model's text was last written for.
+// A model outlives its file's move or deletion in the editor's registry; the next file at its path
+// is not a change of the earlier one.
+const generationOfModel = new WeakMap<TextModel, number>();
+
+export function showFile(monaco: Monaco, editor: CodeEditor, filePath: string, content: string, generation = 0): ShownFile {
   const uri = monaco.Uri.parse(toFileUri(filePath));
   let model = monaco.editor.getModel(uri);
   if (!model) {
     model = monaco.editor.createModel(content, languageForPath(filePath), uri);
   } else {
     const current = fileText(model);
-    if (current === "") {
-      // The file's text arriving after its tab was shown empty: no undo step (undoing it would
-      // empty the document) and the caret stays at the start instead of following the insertion.
+    const earlierFile = (generationOfModel.get(model) ?? 0) !== generation;
+    if (current === "" || earlierFile) {
+      // The file's text arriving after its tab was shown empty, or the text of another file than
+      // the one the model was made for: no undo step (undoing it would empty the document or bring
+      // back the other file's text) and the caret stays at the start instead of following the
+      // insertion. Writing the whole text also drops the model's history.
       const shown = model;
       writeWithFreshBracketPairs(shown, () => shown.setValue(content));
     } else if (current !== content) {
       replaceText(monaco, editor, model, content);
     }
   }
+  generationOfModel.set(model, generation);
   if (editor.getModel() !== model) editor.setModel(model);
   return { path: filePath, lineCount: model.getLineCount() };
 }

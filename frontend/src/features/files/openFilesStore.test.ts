@@ -171,6 +171,50 @@ describe("dirty mark", () => {
     expect(tabOf("/p/a.tex")?.dirty).toBe(true);
   });
 
+  it("ends with the latest text on disk when a save is asked for while another one is under way", async () => {
+    await openAll("/p/a.tex");
+    // Writes land when the test says, in any order, as the back end's side-by-side writes may.
+    const landing: (() => void)[] = [];
+    write.mockImplementation(
+      ({ path, content }) =>
+        new Promise((resolve) =>
+          landing.push(() => {
+            disk[path] = content;
+            resolve(null);
+          }),
+        ),
+    );
+    state().updateContent("/p/a.tex", "first");
+    const first = state().saveFile("/p/a.tex");
+    state().updateContent("/p/a.tex", "first and more");
+    const second = state().saveFile("/p/a.tex");
+    const third = state().saveFile("/p/a.tex");
+    await Promise.resolve();
+    expect(landing).toHaveLength(1);
+    landing[0]();
+    await first;
+    await vi.waitFor(() => expect(landing).toHaveLength(2));
+    landing[1]();
+    await Promise.all([second, third]);
+    expect(write).toHaveBeenCalledTimes(2);
+    expect(disk["/p/a.tex"]).toBe("first and more");
+    expect(tabOf("/p/a.tex")?.dirty).toBe(false);
+  });
+
+  it("writes the next save after a failed one", async () => {
+    await openAll("/p/a.tex");
+    state().updateContent("/p/a.tex", "new");
+    let failWrite!: () => void;
+    write.mockImplementationOnce(() => new Promise((_, reject) => (failWrite = () => reject("Failed to write /p/a.tex"))));
+    const failing = state().saveFile("/p/a.tex");
+    const retry = state().saveFile("/p/a.tex");
+    failWrite();
+    await expect(failing).rejects.toBe("Failed to write /p/a.tex");
+    await retry;
+    expect(disk["/p/a.tex"]).toBe("new");
+    expect(tabOf("/p/a.tex")?.dirty).toBe(false);
+  });
+
   it("does not write a clean tab back over a change made outside", async () => {
     await openAll("/p/a.tex");
     disk["/p/a.tex"] = "changed outside, not reported yet";
@@ -222,6 +266,39 @@ describe("renaming", () => {
     state().renameTab("/p/a.tex", "/p/b.tex");
     expect(state().tabs).toEqual([{ path: "/p/b.tex", name: "b.tex", dirty: false }]);
     expect(state().fileContents["/p/b.tex"]).toBe("text of /p/a.tex");
+  });
+});
+
+describe("a path that stops naming its file", () => {
+  it.each([
+    ["moved away", ["/p/c.tex"]],
+    ["moved onto", ["/p/d.tex"]],
+  ])("counts up when %s", async (_case, counted) => {
+    await openAll("/p/c.tex", "/p/d.tex");
+    state().renameTab("/p/c.tex", "/p/d.tex");
+    for (const path of counted) expect(state().pathGenerations[path]).toBe(1);
+  });
+
+  it("forgets a deleted file's texts, so a file made later at its path is read", async () => {
+    await openAll("/p/a.tex", "/p/d.tex");
+    state().updateContent("/p/d.tex", "unsaved");
+    state().forgetFile("/p/d.tex");
+    expect(state().tabs.map((tab) => tab.path)).toEqual(["/p/a.tex"]);
+    expect(state().pathGenerations["/p/d.tex"]).toBe(1);
+    disk["/p/d.tex"] = "";
+    await state().openFile("/p/d.tex");
+    expect(state().fileContents["/p/d.tex"]).toBe("");
+    expect(tabOf("/p/d.tex")?.dirty).toBe(false);
+  });
+
+  it("keeps a deleted file's text out when a read of it was under way", async () => {
+    await openAll("/p/d.tex");
+    const reload = pendingRead();
+    const reloading = state().reloadFile("/p/d.tex");
+    state().forgetFile("/p/d.tex");
+    reload.answer("text of /p/d.tex");
+    await reloading;
+    expect(state().fileContents).not.toHaveProperty("/p/d.tex");
   });
 });
 

@@ -28,8 +28,17 @@ export interface OpenFilesState {
    * not be read is never overwritten.
    */
   readOnlyPaths: ReadonlySet<string>;
+  /**
+   * How often each path has stopped naming the file it named (moved away, moved onto, deleted).
+   * The editor keeps a model per path with its undo history: a text shown under a newer count
+   * starts that history anew, so undo in a file made later at the path never brings back the
+   * earlier file's text.
+   */
+  pathGenerations: Readonly<Record<string, number>>;
   openFile: (path: string) => Promise<void>;
   closeTab: (path: string) => void;
+  /** The file was deleted: its tab closes and its texts go, so a file made later at the path is read. */
+  forgetFile: (path: string) => void;
   renameTab: (oldPath: string, newPath: string) => void;
   updateContent: (path: string, text: string) => void;
   saveFile: (path: string) => Promise<void>;
@@ -55,6 +64,12 @@ function withoutKey(texts: TextsByPath, path: string): Record<string, string> {
 function moveKey(texts: TextsByPath, from: string, to: string): TextsByPath {
   if (!has(texts, from)) return texts;
   return { ...withoutKey(texts, from), [to]: texts[from] };
+}
+
+function nextGeneration(generations: Readonly<Record<string, number>>, ...paths: string[]): Record<string, number> {
+  const next = { ...generations };
+  for (const path of paths) next[path] = (next[path] ?? 0) + 1;
+  return next;
 }
 
 function setMember(set: ReadonlySet<string>, path: string, member: boolean): ReadonlySet<string> {
@@ -101,8 +116,7 @@ export function createOpenFilesStore(): OpenFilesStore {
 
     const reloadFile = (path: string) => readIntoStore(normalizePath(path));
 
-    const saveFile = async (rawPath: string) => {
-      const path = normalizePath(rawPath);
+    const writeHeldText = async (path: string) => {
       const { fileContents, savedContents, readOnlyPaths } = get();
       if (readOnlyPaths.has(path) || !has(fileContents, path)) return;
       const content = fileContents[path];
@@ -115,6 +129,24 @@ export function createOpenFilesStore(): OpenFilesStore {
       // Edits typed while the write was under way are not on disk yet.
       const dirty = state.fileContents[path] !== content;
       set({ savedContents: { ...state.savedContents, [path]: content }, tabs: markDirty(state.tabs, path, dirty) });
+    };
+
+    // One write per file at a time. The back end runs writes side by side, so of two saves in
+    // quick succession the older text could reach the disk last, under a tab marked clean. A save
+    // asked for while another one of the file is under way waits for it and then writes the text
+    // held by then (nothing, when that one already wrote it).
+    const writesUnderWay = new Map<string, Promise<void>>();
+    const saveFile = async (rawPath: string) => {
+      const path = normalizePath(rawPath);
+      const previous = writesUnderWay.get(path);
+      const write = () => writeHeldText(path);
+      const turn = previous ? previous.then(write, write) : write();
+      writesUnderWay.set(path, turn);
+      try {
+        await turn;
+      } finally {
+        if (writesUnderWay.get(path) === turn) writesUnderWay.delete(path);
+      }
     };
 
     // A closed file's text is kept so its unsaved edits come back when it is opened again. Without
@@ -138,6 +170,7 @@ export function createOpenFilesStore(): OpenFilesStore {
       fileContents: {},
       savedContents: {},
       readOnlyPaths: new Set<string>(),
+      pathGenerations: {},
 
       openFile: async (rawPath) => {
         const path = normalizePath(rawPath);
@@ -165,6 +198,20 @@ export function createOpenFilesStore(): OpenFilesStore {
         set({ tabs: remaining, activeTab: nextActive });
       },
 
+      forgetFile: (rawPath) => {
+        const path = normalizePath(rawPath);
+        get().closeTab(path);
+        // A read of the deleted file still under way must not bring its text back.
+        editCounts.set(path, editsOf(path) + 1);
+        const state = get();
+        set({
+          fileContents: withoutKey(state.fileContents, path),
+          savedContents: withoutKey(state.savedContents, path),
+          readOnlyPaths: setMember(state.readOnlyPaths, path, false),
+          pathGenerations: nextGeneration(state.pathGenerations, path),
+        });
+      },
+
       renameTab: (rawOldPath, rawNewPath) => {
         const oldPath = normalizePath(rawOldPath);
         const newPath = normalizePath(rawNewPath);
@@ -185,6 +232,7 @@ export function createOpenFilesStore(): OpenFilesStore {
           fileContents: moveKey(state.fileContents, oldPath, newPath),
           savedContents: moveKey(state.savedContents, oldPath, newPath),
           readOnlyPaths: setMember(setMember(state.readOnlyPaths, oldPath, false), newPath, readOnly),
+          pathGenerations: nextGeneration(state.pathGenerations, oldPath, newPath),
         });
       },
 

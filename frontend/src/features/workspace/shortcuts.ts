@@ -12,6 +12,8 @@ export interface KeyPress {
  * The workspace's shortcut for a key press, or null. Ctrl and Cmd count alike;
  * the key compares by the character it produces, letter case included. Ctrl+J
  * toggles the output only without Alt: Ctrl+Alt+J is the editor's forward search.
+ * Likewise Ctrl+Enter compiles only without Alt: Ctrl+Alt+Enter is the find
+ * widget's "Replace All", which the compile would otherwise take.
  */
 export function workspaceShortcut(press: KeyPress): WorkspaceShortcut | null {
   if (!press.ctrlKey && !press.metaKey) return null;
@@ -19,7 +21,7 @@ export function workspaceShortcut(press: KeyPress): WorkspaceShortcut | null {
     case "s":
       return "save";
     case "Enter":
-      return "compile";
+      return press.altKey ? null : "compile";
     case "j":
       return press.altKey ? null : "toggle-output";
     case "K":

@@ -87,6 +87,7 @@ describe("workspaceShortcut", () => {
     ["Cmd+S saves", press("s", { metaKey: true }), "save"],
     ["Ctrl+Shift+S (key S) does nothing", press("S", { ctrlKey: true, shiftKey: true }), null],
     ["Ctrl+Enter compiles", press("Enter", { ctrlKey: true }), "compile"],
+    ["Ctrl+Alt+Enter is left to the editor's find widget", press("Enter", { ctrlKey: true, altKey: true }), null],
     ["Ctrl+J toggles the output", press("j", { ctrlKey: true }), "toggle-output"],
     ["Ctrl+Alt+J is left to the editor", press("j", { ctrlKey: true, altKey: true }), null],
     ["Ctrl+Shift+K toggles the assistant", press("K", { ctrlKey: true, shiftKey: true }), "toggle-assistant"],
