@@ -77,6 +77,13 @@ describe('the workspace', () => {
     waitFor(async () => (await driver.findElements(By.css('.view-lines [class*="bracket-highlighting-"]'))).length > 0, {
       what: 'coloured brackets',
     });
+  // The explorer's own menu (New File, New Folder) opens on its blank area below the rows, which a
+  // click at its middle would miss once the rows reach there.
+  const rightClickTreeBlank = async () => {
+    const explorer = await visible(driver, By.css("[data-testid='file-explorer']"));
+    const { height } = await explorer.getRect();
+    await driver.actions().move({ origin: explorer, x: 0, y: Math.floor(height / 2) - 8 }).contextClick().perform();
+  };
   const treeRow = (name) => By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='${name}']`);
 
   it('opens a recent project, and the title names it', async () => {
@@ -269,7 +276,7 @@ describe('the workspace', () => {
   });
 
   it('creates, renames and deletes a file in the tree', async () => {
-    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await rightClickTreeBlank();
     await click(driver, byControl('New File'));
     await inputFocused(driver);
     await typeText(driver, 'notes.tex' + Key.ENTER);
@@ -292,7 +299,7 @@ describe('the workspace', () => {
   });
 
   it('refuses a name that exists beside it, before anything is written', async () => {
-    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await rightClickTreeBlank();
     await click(driver, byControl('New File'));
     await inputFocused(driver);
     await typeText(driver, 'refs.bib' + Key.ENTER);
@@ -302,7 +309,7 @@ describe('the workspace', () => {
 
     // A file the tree does not list is not among the names the input checks: the action must see
     // it before emptying it. The input closes once the action has run.
-    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await rightClickTreeBlank();
     await click(driver, byControl('New File'));
     await inputFocused(driver);
     await typeText(driver, '.latexmkrc' + Key.ENTER);
@@ -315,7 +322,7 @@ describe('the workspace', () => {
   it('shows a file made at the name of one renamed away or deleted as it is, and undo keeps it so', async () => {
     const activeTab = (name) => By.xpath(`//*[@role='tab'][@aria-selected='true'][.//text()[normalize-space()='${name}']]`);
     const newFileInTree = async (name) => {
-      await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+      await rightClickTreeBlank();
       await click(driver, byControl('New File'));
       await inputFocused(driver);
       await typeText(driver, name + Key.ENTER);
