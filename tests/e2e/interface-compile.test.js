@@ -305,9 +305,9 @@ describe('compiling again and again', () => {
   });
 });
 
-// A build nobody can see any more (its workspace has gone) must not go on writing the build folder
-// while a new workspace offers to compile: it is stopped as the stop command does.
-describe('a build whose workspace goes away', () => {
+// A build nobody can see any more (its workspace or its page has gone) must not go on writing the
+// build folder while a new workspace offers to compile: it is stopped as the stop command does.
+describe('a build whose workspace or page goes away', () => {
   const ENDLESS = '\\def\\loop{\\loop}\\loop\n';
   const leavings = [
     {
@@ -325,6 +325,23 @@ describe('a build whose workspace goes away', () => {
         await click(driver, byLabel('Account'));
         await click(driver, byControl('Refresh account'));
         await visible(driver, byControl('Sign in with Google'), 'the sign-in screen');
+      },
+    },
+    {
+      what: 'the page loaded anew',
+      leave: async (driver) => {
+        await driver.navigate().refresh();
+        await visible(driver, byControl('New Project'), 'the reloaded page', 20000);
+      },
+    },
+    {
+      // The window loads its page again; the driver's session ends with the old page.
+      what: "the page's web process ending",
+      leave: async (_driver, _service, app) => {
+        const [web] = webProcessesOf(app);
+        process.kill(web, 'SIGKILL');
+        await waitFor(() => webProcessesOf(app).some((pid) => pid !== web), { what: 'the new web process', timeoutMs: 15000 });
+        return { sessionLost: true };
       },
     },
   ];

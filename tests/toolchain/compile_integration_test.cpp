@@ -467,6 +467,33 @@ TEST_F(CompileIntegration, NewCompileStopsTheRunningOneWhichFinishesFalse) {
   }
 }
 
+// The window loaded its page anew: the build the old page started is stopped,
+// but one the new page started after that moment is not, however late the
+// stopping task runs.
+TEST_F(CompileIntegration, AGonePageStopsItsBuildButNotALaterOne) {
+  project_.write("main.tex", kEndless);
+  const auto engine_runs = [&] { return !app_->states.compile.engine_process->empty(); };
+  auto older = std::make_shared<MessageLog>();
+  ASSERT_TRUE(compile(older));
+  ASSERT_TRUE(test::wait_until(engine_runs));
+  stop_compilation_of_gone_page(app_->states.compile, app_->handle.tasks());
+  const auto older_final = older->wait_for_final();
+  ASSERT_TRUE(older_final);
+  EXPECT_EQ(step_summary(older->parsed()), Steps{"Finished:false"});
+  EXPECT_TRUE(test::wait_until([] { return !runs_child_named("pdflatex"); }));
+
+  // As the window does: the running build is read when the page goes, and
+  // the stop comes after a newer build has begun.
+  auto& generation = *app_->states.compile.generation;
+  const auto at_page_end = generation.latest();
+  auto newer = std::make_shared<MessageLog>();
+  ASSERT_TRUE(compile(newer));
+  ASSERT_TRUE(test::wait_until(engine_runs));
+  EXPECT_FALSE(generation.advance_if_current(at_page_end, *app_->states.compile.engine_process));
+  EXPECT_TRUE(engine_runs());
+  EXPECT_FALSE(newer->wait_for(MessageLog::is_final, 200ms));
+}
+
 TEST_F(CompileIntegration, CallsThatStartNoBuild) {
   // No TeX Live anywhere: an empty PATH folder and a home without one.
   ScratchFolder empty_path("path");
