@@ -259,6 +259,62 @@ TEST_F(CompileIntegration, BiberMissingIsReportedAndTheRunGoesOn) {
   EXPECT_EQ(engine_passes(messages), 3);
 }
 
+// Holds `entry` immutable (chattr +i) for its life: even its owner, root
+// included, can then neither replace it nor, for a folder, add or remove
+// entries in it.
+class ImmutableEntry {
+ public:
+  explicit ImmutableEntry(std::filesystem::path entry) : entry_(std::move(entry)) {
+    locked_ = geteuid() == 0 && set("+i");
+  }
+  ~ImmutableEntry() {
+    if (locked_) set("-i");
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  bool set(const char* flag) const {
+    platform::ProcessSpec spec;
+    spec.program = "chattr";
+    spec.arguments = {flag, entry_.string()};
+    const auto output = platform::run_to_end(spec, std::chrono::milliseconds(10s));
+    return output && output->status.success();
+  }
+
+  std::filesystem::path entry_;
+  bool locked_ = false;
+};
+
+// The engine ends with code 0 when it cannot replace its SyncTeX file (it
+// may say "Can't rename", or nothing when the folder refuses): the lookups
+// would answer from the earlier document, so the build has failed.
+TEST_F(CompileIntegration, BuildFolderThatKeepsTheEarlierSyncTexFileFinishesFalse) {
+  for (const std::string& locked : {std::string("main.synctex.gz"), std::string()}) {
+    SCOPED_TRACE(locked.empty() ? "the build folder immutable" : "the SyncTeX file immutable");
+    std::filesystem::remove_all(project_.path() / ".lumeno");
+    project_.write("main.tex", kOnePass);
+    ASSERT_EQ(step_summary(compile_to_end()), Steps{"Finished:true"});
+    const auto synctex = build_path("main.synctex.gz");
+    const auto earlier = std::filesystem::last_write_time(synctex);
+    project_.write("main.tex",
+                   "\\documentclass{article}\n\\begin{document}\nChanged.\n\\end{document}\n");
+    ImmutableEntry lock(build_path(locked));
+    if (!lock.locked()) GTEST_SKIP() << "chattr +i needs root and a file system that has it";
+
+    const auto messages = compile_to_end();
+    expect_one_final_message_last(messages);
+    EXPECT_EQ(step_summary(messages), Steps{"Finished:false"});
+    EXPECT_EQ(messages.back()["pdf_path"], build_path("main.pdf"));
+    const auto refusal = std::ranges::find_if(messages, [](const Json& message) {
+      return test::line_of(message).starts_with("! Cannot replace ");
+    });
+    ASSERT_NE(refusal, messages.end());
+    EXPECT_EQ(test::line_of(*refusal),
+              "! Cannot replace " + synctex + ": Operation not permitted (os error 1)");
+    EXPECT_EQ(std::filesystem::last_write_time(synctex), earlier);
+  }
+}
+
 TEST_F(CompileIntegration, DocumentWithAnErrorFinishesFalseWithItsPdf) {
   project_.write("main.tex",
                  "\\documentclass{article}\n\\begin{document}\nA \\undefinedmacro.\n\\end{document}\n");
