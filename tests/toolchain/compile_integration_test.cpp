@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,8 +107,15 @@ class CompileIntegration : public ::testing::Test {
   // Compiles and waits for the final message; returns every message.
   std::vector<Json> compile_to_end(const std::string& main_file = "main.tex",
                                    std::optional<std::string> texlive_path = "/usr/bin") {
+    return compile_folder_to_end(project_.text(), main_file, std::move(texlive_path));
+  }
+
+  std::vector<Json> compile_folder_to_end(const std::string& project_root,
+                                          const std::string& main_file = "main.tex",
+                                          std::optional<std::string> texlive_path = "/usr/bin") {
     auto channel = std::make_shared<MessageLog>();
-    const auto started = compile(channel, main_file, std::move(texlive_path));
+    const auto started = compile_latex(project_root, main_file, "pdflatex", texlive_path,
+                                       app_->states.compile, channel, app_->handle);
     EXPECT_TRUE(started) << started.error();
     if (!started) return {};
     EXPECT_TRUE(channel->wait_for_final()) << "no final message";
@@ -185,6 +193,33 @@ TEST_F(CompileIntegration, SuccessfulRunsRerunAndRunTheBibliographyTool) {
         return test::line_of(message).find("ERROR") != std::string::npos;
       }));
     }
+  }
+}
+
+// Biber asks kpsewhich for a data source by its decomposed name, which does
+// not match the composed name on disk; the project folder's own name may hold
+// such letters too; and a hand run may have left a control file of the same
+// stem in the project folder, which must not be read in place of the build's.
+TEST_F(CompileIntegration, BiberFindsADataSourceNamedWithNonAsciiLetters) {
+  for (const std::string& folder : {std::string(), std::string("Projekt M\xc3\xbcller")}) {
+    SCOPED_TRACE(folder.empty() ? "project folder with an ASCII name" : folder);
+    const auto root = folder.empty() ? project_.path() : project_.path() / folder;
+    std::filesystem::remove_all(root / ".lumeno");
+    project_.write((std::filesystem::path(folder) / "main.tex").string(),
+                   "\\documentclass{article}\n\\usepackage[backend=biber]{biblatex}\n"
+                   "\\addbibresource{Literat\xc3\xbcr.bib}\n\\begin{document}\nSee~\\cite{knuth}.\n"
+                   "\\printbibliography\n\\end{document}\n");
+    project_.write((std::filesystem::path(folder) / "Literat\xc3\xbcr.bib").string(), kReferences);
+    project_.write((std::filesystem::path(folder) / "main.bcf").string(), "not a control file\n");
+    const auto messages = compile_folder_to_end(root.string());
+    expect_one_final_message_last(messages);
+    EXPECT_EQ(step_summary(messages), (Steps{"Running biber...", "Finished:true"}));
+    for (const auto& message : messages) {
+      EXPECT_EQ(test::line_of(message).find("ERROR"), std::string::npos) << test::line_of(message);
+    }
+    std::ifstream bbl(root / ".lumeno/build/main.bbl");
+    const std::string bibliography{std::istreambuf_iterator<char>(bbl), {}};
+    EXPECT_NE(bibliography.find("\\entry{knuth}"), std::string::npos) << bibliography;
   }
 }
 
