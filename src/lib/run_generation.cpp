@@ -10,6 +10,14 @@ RunGeneration::Advanced RunGeneration::advance(ProcessSlot& slot) {
   return Advanced{current_, slot.take_and_kill()};
 }
 
+bool RunGeneration::advance_if_current(std::uint64_t generation, ProcessSlot& slot) {
+  std::lock_guard lock(mutex_);
+  if (current_ != generation) return false;
+  ++current_;
+  (void)slot.take_and_kill();
+  return true;
+}
+
 bool RunGeneration::is_current(std::uint64_t generation) {
   std::lock_guard lock(mutex_);
   return current_ == generation;

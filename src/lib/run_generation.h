@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -35,7 +36,17 @@ class RunGeneration {
   // whatever the slot holds. Returns the new generation.
   Advanced advance(ProcessSlot& slot);
 
+  // Ends `generation` as advance() does, but only while it is still the
+  // current one: a generation opened since (a newer run) is left alone, and
+  // nothing happens. Returns whether it advanced.
+  bool advance_if_current(std::uint64_t generation, ProcessSlot& slot);
+
   bool is_current(std::uint64_t generation);
+
+  // The current generation, read without waiting for the lock (a caller that
+  // must not block, such as the GTK thread, then hands it to
+  // advance_if_current on a task).
+  std::uint64_t latest() const { return current_.load(); }
 
   // Starts the process and parks it in the slot, as one step, while
   // `generation` is current; nothing (no process started) once it has passed.
@@ -45,7 +56,8 @@ class RunGeneration {
 
  private:
   FairMutex mutex_;
-  std::uint64_t current_ = 0;
+  // Changed under the lock only.
+  std::atomic<std::uint64_t> current_ = 0;
 };
 
 }  // namespace lumeno

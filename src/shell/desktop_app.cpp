@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "commands/auth/service_endpoint.h"
+#include "commands/compile/stop_compilation.h"
 #include "commands/updater/install_update.h"
 #include "config/config_commands.h"
 #include "context/content_security_policy.h"
@@ -169,6 +170,8 @@ void DesktopShell::open_window() {
   hooks.page_replaced = [this] {
     parts_.page.start_new_page();
     parts_.events.clear();
+    // The build's channel went with the old page.
+    stop_compilation_of_gone_page(parts_.app.states().get<CompileState>(), parts_.app.tasks());
   };
   hooks.closed = [this] {
     bridge_.detach();

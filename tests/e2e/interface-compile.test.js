@@ -2,11 +2,11 @@
 // error in an included chapter leading to its line, and the PDF's pages.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, realpathSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { startApp, waitFor } from './support/app.js';
+import { busConnectionPid, busNameHasOwner, busNameOwner, processesWhere, startApp, stopProcess, waitFor, webProcessesOf } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { noisePng } from '../../bench/support/long_document.js';
 import { saveScreenshot } from './support/screenshots.js';
@@ -334,6 +334,78 @@ describe('compiling again and again', () => {
     assert.ok(workers.ended >= 1, `a worker of the earlier PDFs ended (${JSON.stringify(workers)})`);
     assert.ok(workers.used - workers.ended <= 2, `at most two workers left running (${JSON.stringify(workers)})`);
   });
+});
+
+// A build nobody can see any more (its workspace or its page has gone) must not go on writing the
+// build folder while a new workspace offers to compile: it is stopped as the stop command does.
+describe('a build whose workspace or page goes away', () => {
+  const ENDLESS = '\\def\\loop{\\loop}\\loop\n';
+  const leavings = [
+    {
+      what: 'signing out',
+      leave: async (driver) => {
+        await click(driver, byLabel('Account'));
+        await click(driver, byControl('Sign out'));
+        await visible(driver, byControl('Sign in with Google'), 'the sign-in screen');
+      },
+    },
+    {
+      what: 'a refresh of the account that the service refuses',
+      leave: async (driver, service) => {
+        await service.setScenario({ scenario: 'rejected' });
+        await click(driver, byLabel('Account'));
+        await click(driver, byControl('Refresh account'));
+        await visible(driver, byControl('Sign in with Google'), 'the sign-in screen');
+      },
+    },
+    {
+      what: 'the page loaded anew',
+      leave: async (driver) => {
+        await driver.navigate().refresh();
+        await visible(driver, byControl('New Project'), 'the reloaded page', 20000);
+      },
+    },
+    {
+      // The window loads its page again; the driver's session ends with the old page.
+      what: "the page's web process ending",
+      leave: async (_driver, _service, app) => {
+        const [web] = webProcessesOf(app);
+        process.kill(web, 'SIGKILL');
+        await waitFor(() => webProcessesOf(app).some((pid) => pid !== web), { what: 'the new web process', timeoutMs: 15000 });
+        return { sessionLost: true };
+      },
+    },
+  ];
+  let service;
+  before(async () => (service = await startDevService()));
+  after(() => stopDevService(service));
+
+  for (const { what, leave } of leavings) {
+    it(`stops on ${what}`, async () => {
+      await waitFor(async () => !(await busNameHasOwner()), { what: 'earlier instances to leave the bus', timeoutMs: 15000 });
+      const home = prepareHome();
+      const project = realpathSync(writeRecentProject(home, 'endless', { 'main.tex': ENDLESS }, DEV_SERVICE_TOKEN));
+      const engines = () => processesWhere(({ name, folder }) => name === 'pdflatex' && folder() === project);
+      const driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+      const app = await busConnectionPid(await busNameOwner());
+      let left;
+      try {
+        await click(driver, byText('endless'), 'the recent project');
+        await visible(driver, byText('Explorer'));
+        await click(driver, byControl('Compile'));
+        await visible(driver, byControl('Compiling'), 'the running build');
+        await waitFor(() => engines().length > 0, { what: 'the engine', timeoutMs: 20000 });
+
+        left = await leave(driver, service, app);
+        await waitFor(() => engines().length === 0, { what: 'the engine stopped', timeoutMs: 10000 });
+      } finally {
+        await service.setScenario({ scenario: 'normal' });
+        await driver.quit().catch(() => {});
+        if (left?.sessionLost) stopProcess(app);
+        home.remove();
+      }
+    });
+  }
 });
 
 // Waits for the editor's suggestion list to open (briefly: none may come), then closes it.

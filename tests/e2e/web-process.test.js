@@ -2,28 +2,11 @@
 // pages): the window loads the page again once, and gives up with a native
 // message when it dies again at once, instead of staying blank for ever.
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { busConnectionPid, busNameHasOwner, busNameOwner, startApp, waitFor, xWindowNames } from './support/app.js';
-
-// The web processes the app started: children of `pid` named WebKitWebProcess.
-function webProcessesOf(pid) {
-  const found = [];
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
-      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (parent === pid && name.startsWith('WebKitWebProces')) found.push(Number(entry));
-    } catch {
-      // the process ended while it was read
-    }
-  }
-  return found;
-}
+import { busConnectionPid, busNameHasOwner, busNameOwner, startApp, waitFor, webProcessesOf, xWindowNames } from './support/app.js';
 
 const appOutput = () => readFileSync(join(process.env.HOME, 'webdriver.log'), 'utf8');
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,8 +107,15 @@ class CompileIntegration : public ::testing::Test {
   // Compiles and waits for the final message; returns every message.
   std::vector<Json> compile_to_end(const std::string& main_file = "main.tex",
                                    std::optional<std::string> texlive_path = "/usr/bin") {
+    return compile_folder_to_end(project_.text(), main_file, std::move(texlive_path));
+  }
+
+  std::vector<Json> compile_folder_to_end(const std::string& project_root,
+                                          const std::string& main_file = "main.tex",
+                                          std::optional<std::string> texlive_path = "/usr/bin") {
     auto channel = std::make_shared<MessageLog>();
-    const auto started = compile(channel, main_file, std::move(texlive_path));
+    const auto started = compile_latex(project_root, main_file, "pdflatex", texlive_path,
+                                       app_->states.compile, channel, app_->handle);
     EXPECT_TRUE(started) << started.error();
     if (!started) return {};
     EXPECT_TRUE(channel->wait_for_final()) << "no final message";
@@ -188,6 +196,33 @@ TEST_F(CompileIntegration, SuccessfulRunsRerunAndRunTheBibliographyTool) {
   }
 }
 
+// Biber asks kpsewhich for a data source by its decomposed name, which does
+// not match the composed name on disk; the project folder's own name may hold
+// such letters too; and a hand run may have left a control file of the same
+// stem in the project folder, which must not be read in place of the build's.
+TEST_F(CompileIntegration, BiberFindsADataSourceNamedWithNonAsciiLetters) {
+  for (const std::string& folder : {std::string(), std::string("Projekt M\xc3\xbcller")}) {
+    SCOPED_TRACE(folder.empty() ? "project folder with an ASCII name" : folder);
+    const auto root = folder.empty() ? project_.path() : project_.path() / folder;
+    std::filesystem::remove_all(root / ".lumeno");
+    project_.write((std::filesystem::path(folder) / "main.tex").string(),
+                   "\\documentclass{article}\n\\usepackage[backend=biber]{biblatex}\n"
+                   "\\addbibresource{Literat\xc3\xbcr.bib}\n\\begin{document}\nSee~\\cite{knuth}.\n"
+                   "\\printbibliography\n\\end{document}\n");
+    project_.write((std::filesystem::path(folder) / "Literat\xc3\xbcr.bib").string(), kReferences);
+    project_.write((std::filesystem::path(folder) / "main.bcf").string(), "not a control file\n");
+    const auto messages = compile_folder_to_end(root.string());
+    expect_one_final_message_last(messages);
+    EXPECT_EQ(step_summary(messages), (Steps{"Running biber...", "Finished:true"}));
+    for (const auto& message : messages) {
+      EXPECT_EQ(test::line_of(message).find("ERROR"), std::string::npos) << test::line_of(message);
+    }
+    std::ifstream bbl(root / ".lumeno/build/main.bbl");
+    const std::string bibliography{std::istreambuf_iterator<char>(bbl), {}};
+    EXPECT_NE(bibliography.find("\\entry{knuth}"), std::string::npos) << bibliography;
+  }
+}
+
 // A table of contents that fills two pages once it exists moves every page
 // after it: the labels change on the second pass too, and only a third pass
 // gets the page numbers right.
@@ -257,6 +292,62 @@ TEST_F(CompileIntegration, BiberMissingIsReportedAndTheRunGoesOn) {
   EXPECT_EQ((*failed)["type"], "StderrLine");
   // The pass after the failed tool still lacks the citations: one rerun.
   EXPECT_EQ(engine_passes(messages), 3);
+}
+
+// Holds `entry` immutable (chattr +i) for its life: even its owner, root
+// included, can then neither replace it nor, for a folder, add or remove
+// entries in it.
+class ImmutableEntry {
+ public:
+  explicit ImmutableEntry(std::filesystem::path entry) : entry_(std::move(entry)) {
+    locked_ = geteuid() == 0 && set("+i");
+  }
+  ~ImmutableEntry() {
+    if (locked_) set("-i");
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  bool set(const char* flag) const {
+    platform::ProcessSpec spec;
+    spec.program = "chattr";
+    spec.arguments = {flag, entry_.string()};
+    const auto output = platform::run_to_end(spec, std::chrono::milliseconds(10s));
+    return output && output->status.success();
+  }
+
+  std::filesystem::path entry_;
+  bool locked_ = false;
+};
+
+// The engine ends with code 0 when it cannot replace its SyncTeX file (it
+// may say "Can't rename", or nothing when the folder refuses): the lookups
+// would answer from the earlier document, so the build has failed.
+TEST_F(CompileIntegration, BuildFolderThatKeepsTheEarlierSyncTexFileFinishesFalse) {
+  for (const std::string& locked : {std::string("main.synctex.gz"), std::string()}) {
+    SCOPED_TRACE(locked.empty() ? "the build folder immutable" : "the SyncTeX file immutable");
+    std::filesystem::remove_all(project_.path() / ".lumeno");
+    project_.write("main.tex", kOnePass);
+    ASSERT_EQ(step_summary(compile_to_end()), Steps{"Finished:true"});
+    const auto synctex = build_path("main.synctex.gz");
+    const auto earlier = std::filesystem::last_write_time(synctex);
+    project_.write("main.tex",
+                   "\\documentclass{article}\n\\begin{document}\nChanged.\n\\end{document}\n");
+    ImmutableEntry lock(build_path(locked));
+    if (!lock.locked()) GTEST_SKIP() << "chattr +i needs root and a file system that has it";
+
+    const auto messages = compile_to_end();
+    expect_one_final_message_last(messages);
+    EXPECT_EQ(step_summary(messages), Steps{"Finished:false"});
+    EXPECT_EQ(messages.back()["pdf_path"], build_path("main.pdf"));
+    const auto refusal = std::ranges::find_if(messages, [](const Json& message) {
+      return test::line_of(message).starts_with("! Cannot replace ");
+    });
+    ASSERT_NE(refusal, messages.end());
+    EXPECT_EQ(test::line_of(*refusal),
+              "! Cannot replace " + synctex + ": Operation not permitted (os error 1)");
+    EXPECT_EQ(std::filesystem::last_write_time(synctex), earlier);
+  }
 }
 
 TEST_F(CompileIntegration, DocumentWithAnErrorFinishesFalseWithItsPdf) {
@@ -465,6 +556,33 @@ TEST_F(CompileIntegration, NewCompileStopsTheRunningOneWhichFinishesFalse) {
     EXPECT_FALSE(runs_child_named("sleep"));
     EXPECT_TRUE(app_->states.compile.engine_process->empty());
   }
+}
+
+// The window loaded its page anew: the build the old page started is stopped,
+// but one the new page started after that moment is not, however late the
+// stopping task runs.
+TEST_F(CompileIntegration, AGonePageStopsItsBuildButNotALaterOne) {
+  project_.write("main.tex", kEndless);
+  const auto engine_runs = [&] { return !app_->states.compile.engine_process->empty(); };
+  auto older = std::make_shared<MessageLog>();
+  ASSERT_TRUE(compile(older));
+  ASSERT_TRUE(test::wait_until(engine_runs));
+  stop_compilation_of_gone_page(app_->states.compile, app_->handle.tasks());
+  const auto older_final = older->wait_for_final();
+  ASSERT_TRUE(older_final);
+  EXPECT_EQ(step_summary(older->parsed()), Steps{"Finished:false"});
+  EXPECT_TRUE(test::wait_until([] { return !runs_child_named("pdflatex"); }));
+
+  // As the window does: the running build is read when the page goes, and
+  // the stop comes after a newer build has begun.
+  auto& generation = *app_->states.compile.generation;
+  const auto at_page_end = generation.latest();
+  auto newer = std::make_shared<MessageLog>();
+  ASSERT_TRUE(compile(newer));
+  ASSERT_TRUE(test::wait_until(engine_runs));
+  EXPECT_FALSE(generation.advance_if_current(at_page_end, *app_->states.compile.engine_process));
+  EXPECT_TRUE(engine_runs());
+  EXPECT_FALSE(newer->wait_for(MessageLog::is_final, 200ms));
 }
 
 TEST_F(CompileIntegration, CallsThatStartNoBuild) {

@@ -1,8 +1,10 @@
 #include "commands/compile/bibliography_tool.h"
 
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "commands/compile/compile_event.h"
 #include "commands/compile/output_lines.h"
@@ -34,11 +36,28 @@ std::string read_stream(const platform::UniqueFd& stream) {
   return platform::read_to_end(stream.get()).value_or(std::string());
 }
 
+// Biber looks a data source up through kpsewhich (and so BIBINPUTS) only by
+// the name as it normalised it, decomposed: "Literatür.bib" is asked for with
+// a "u" and a combining diaeresis and is never found under its composed name
+// on disk. Its own look-up in an input folder tries both forms, so Biber is
+// also given the project root as that folder. It names it relative to the
+// build folder, because Biber joins a folder it was given as bytes with a name
+// it decoded, which garbles a folder with non-ASCII letters. Biber looks for
+// the control file there first too, so that is named by its full path: a
+// {stem}.bcf a hand run left in the project root must not be read instead.
+std::vector<std::string> biber_arguments(const BibliographyCall& call) {
+  const std::filesystem::path build_folder(call.build_folder);
+  const auto control_file = std::filesystem::absolute(build_folder / (call.stem + ".bcf"));
+  const auto project_root = std::filesystem::path(call.project_root).lexically_relative(build_folder);
+  return {"--input-directory=" + project_root.string(), control_file.string()};
+}
+
 platform::ProcessSpec tool_spec(const BibliographyCall& call,
                                 const platform::Environment& environment) {
   platform::ProcessSpec spec;
   spec.program = platform::path_in_folder_or_bare(call.bin_folder, call.tool);
-  spec.arguments = {file_argument(call.stem)};
+  spec.arguments =
+      call.tool == "biber" ? biber_arguments(call) : std::vector{file_argument(call.stem)};
   spec.working_directory = call.build_folder;
   // A trailing ":" keeps kpathsea's default path after the project root, so
   // the styles of the installation are still found.

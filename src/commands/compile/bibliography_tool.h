@@ -21,11 +21,13 @@ struct BibliographyCall {
   std::string tool;  // "bibtex" or "biber"
   std::string bin_folder;
   std::string build_folder;  // the working folder
-  std::string stem;          // the one argument
+  std::string stem;          // names the auxiliary and control files
   std::string project_root;  // where the .bib and .bst files are found
 };
 
-// Sends "Running {tool}...", runs the tool in the build folder and forwards its
+// Sends "Running {tool}...", runs the tool in the build folder (BibTeX with the
+// stem as its argument; Biber with the control file's full path and the
+// project root as its input folder, see biber_arguments) and forwards its
 // output whole when it has ended: standard output as StdoutLine, then standard
 // error as StderrLine, each only when it is valid UTF-8. The exit status is not
 // looked at. A tool that cannot be started gives the line "{tool} failed to

@@ -15,6 +15,7 @@
 #include "commands/compile/package_install.h"
 #include "commands/compile/package_manager_preparation.h"
 #include "commands/compile/package_resolution.h"
+#include "commands/compile/stale_synctex.h"
 #include "commands/texlive/texlive_repository.h"
 #include "lib/pool_await.h"
 #include "platform/path_join.h"
@@ -60,10 +61,19 @@ class ProjectCompiler {
     // and in a large project the walk costs more than a short pass.
     make_build_subfolders(run_.project_root, run_.build_folder);
     for (int attempt = 1; attempt <= kAttemptLimit; ++attempt) {
+      const auto outputs_before = build_outputs(run_.build_folder, run_.stem);
       auto pass = engine_pass();
       if (stopped()) return finish(false);
       if (!pass) return send(Error{std::move(pass.error())});
-      if (pass->success) return succeed(pass->lines);
+      if (pass->success) {
+        // A build that cannot replace its SyncTeX file has failed, however
+        // the engine ended: the lookups would not match the PDF.
+        if (auto refused = drop_stale_synctex(run_.build_folder, run_.stem, outputs_before)) {
+          send(StderrLine{std::move(*refused)});
+          return finish(false);
+        }
+        return succeed(pass->lines);
+      }
       if (!install_missing_packages(pass->lines, attempt)) return finish(false);
       send(PackageInstall{"retrying", std::nullopt, std::nullopt,
                           "Retrying compilation (attempt " + std::to_string(attempt + 1) + "/" +

@@ -37,7 +37,9 @@ inline constexpr int kPassLimit = 5;
 // reruns, and missing packages installed between attempts, up to five
 // attempts. Reports only on the run's channel, and ends with exactly one
 // Finished or Error. A run that a stop or a newer compile has overtaken ends
-// with Finished success false at its next step, whatever step it was in.
+// with Finished success false at its next step, whatever step it was in. So
+// does a run whose build folder keeps the earlier SyncTeX file beside a new
+// PDF (see drop_stale_synctex), although its engine succeeded.
 void compile_project(CompileRun run);
 
 }  // namespace lumeno::compile

@@ -2,7 +2,7 @@
 // run.sh sets the environment: the binary, the driver's address, a private
 // display, session bus and HOME.
 import { execFile } from 'node:child_process';
-import { chmodSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { chmodSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -256,4 +256,28 @@ export function stopProcess(pid) {
   } catch {
     // already gone
   }
+}
+
+// The processes for which `match({ pid, name, parent, folder })` holds, from /proc;
+// `folder()` reads the process's working folder.
+export function processesWhere(match) {
+  const found = [];
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      const folder = () => readlinkSync(`/proc/${entry}/cwd`);
+      if (match({ pid: Number(entry), name, parent, folder })) found.push(Number(entry));
+    } catch {
+      // the process ended while it was read
+    }
+  }
+  return found;
+}
+
+// The web processes the app started: children of `pid` named WebKitWebProcess.
+export function webProcessesOf(pid) {
+  return processesWhere(({ name, parent }) => parent === pid && name.startsWith('WebKitWebProces'));
 }

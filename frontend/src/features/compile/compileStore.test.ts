@@ -162,6 +162,71 @@ describe("stopCompilation", () => {
   });
 });
 
+describe("dispose, when the workspace goes", () => {
+  type Store = ReturnType<typeof createCompileStore>;
+  const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+  const fresh = () => createCompileStore(recordingToasts().toasts);
+  const nothingAfter = async () => {};
+  it.each([
+    { name: "nothing running: nothing to stop", arrange: async () => ({ store: fresh(), after: nothingAfter }), stops: 0, starts: 0 },
+    {
+      name: "a run that has ended: nothing to stop",
+      arrange: async () => {
+        const { store, send } = await startedRun();
+        send({ type: "Finished", success: true, pdf_path: null });
+        return { store, after: nothingAfter };
+      },
+      stops: 0,
+      starts: 1,
+    },
+    {
+      name: "a running build is stopped",
+      arrange: async () => ({ store: (await startedRun()).store, after: nothingAfter }),
+      stops: 1,
+      starts: 1,
+    },
+    {
+      name: "a build whose call is on its way is stopped again once the back end has it",
+      arrange: async () => {
+        const store: Store = fresh();
+        let answer!: (value: null) => void;
+        backEnd.compileLatex.mockReturnValueOnce(new Promise((resolve) => (answer = resolve)));
+        const compiling = store.getState().compile("/p", "main.tex");
+        const after = async () => {
+          answer(null);
+          await compiling;
+        };
+        return { store, after };
+      },
+      stops: 2,
+      starts: 1,
+    },
+    {
+      name: "a build waiting for the folder the assistant holds is stopped and never starts",
+      arrange: async () => {
+        const store: Store = fresh();
+        const releaseAssistant = await store.getState().acquireBuildFolder();
+        const compiling = store.getState().compile("/p", "main.tex");
+        await tick();
+        const after = async () => {
+          releaseAssistant();
+          await compiling;
+        };
+        return { store, after };
+      },
+      stops: 1,
+      starts: 0,
+    },
+  ])("$name", async ({ arrange, stops, starts }) => {
+    backEnd.stopCompilation.mockResolvedValue(null);
+    const { store, after } = await arrange();
+    store.getState().dispose();
+    await after();
+    expect(backEnd.stopCompilation).toHaveBeenCalledTimes(stops);
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(starts);
+  });
+});
+
 describe("a compile started right after a stop", () => {
   it("is not ended, filled, given a PDF or shown installing by the stopped run's messages", async () => {
     const { store, send } = await startedRun();

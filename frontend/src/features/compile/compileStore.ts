@@ -44,7 +44,10 @@ export interface CompileState {
    * too, so two runs never write the same folder at once.
    */
   acquireBuildFolder(): Promise<() => void>;
-  /** Cancels the pending automatic compile; the store is not used afterwards. */
+  /**
+   * Cancels the pending automatic compile and stops a running build (the
+   * workspace that showed it is gone); the store is not used afterwards.
+   */
   dispose(): void;
 }
 
@@ -80,6 +83,8 @@ export function createCompileStore(
   // run stopped between engine passes goes on to its end); once another run has started they
   // belong to nobody on screen.
   let shownRun = 0;
+  // The run that was going when the store was disposed: stopped as soon as the back end has it.
+  let abandonedRun = 0;
 
   const claimBuildFolder = () => {
     let free!: () => void;
@@ -208,6 +213,10 @@ export function createCompileStore(
         // An installation of a stopped run may still go on, but no longer for the run shown.
         set({ isCompiling: true, logs: [], logsRoot: projectRoot, pdfPath: null, installingPackage: null });
         const release = takeFreeBuildFolder() ?? (await acquireBuildFolder());
+        if (run === abandonedRun) {
+          release();
+          return;
+        }
         const onEvent = new Channel<CompileEvent>((event) => {
           if (run === shownRun) handle(event);
           if (event.type === "Finished" || event.type === "Error") {
@@ -217,6 +226,8 @@ export function createCompileStore(
         });
         try {
           await compileLatex({ projectRoot, mainFile, engine: get().engine, texlivePath: texlivePath ?? null, onEvent });
+          // A stop sent while the call was on its way may have reached the back end before the run.
+          if (run === abandonedRun) void stopCompilation().catch(() => {});
         } catch (reason) {
           onEvent.close();
           release();
@@ -252,6 +263,12 @@ export function createCompileStore(
         clearTimeout(autoCompileTimer);
         autoCompileTimer = undefined;
         dropPendingLogs();
+        // Nothing would show the build's end any more, and a new workspace would offer to compile
+        // while it still writes the build folder. The assistant's runs hold the folder too.
+        if (get().isCompiling || buildFolderClaims > 0) {
+          abandonedRun = shownRun;
+          void stopCompilation().catch(() => {});
+        }
       },
     };
   });
