@@ -129,4 +129,24 @@ describe('the account gate', () => {
     assert.ok(existsSync(join(home.path, 'Documents', 'Lumeno Projects', 'My Paper', 'main.tex')));
     await gone(driver, NEW_PROJECT, 'the welcome screen');
   });
+
+  it('takes an Enter that confirms an input method\'s characters as typing, not as Create', async () => {
+    await start(settingsRecord({ auth_token: DEV_SERVICE_TOKEN }));
+    await click(driver, NEW_PROJECT);
+    await click(driver, byText('Article'));
+    const name = await click(driver, By.css('input[placeholder="Project name"]'));
+    await typeText(driver, 'ronbun');
+    // The key an input method sends when Enter takes its conversion: the name is not finished yet.
+    await driver.executeScript(
+      "arguments[0].dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', isComposing: true, bubbles: true }))",
+      name,
+    );
+    const projects = join(home.path, 'Documents', 'Lumeno Projects');
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.equal(existsSync(join(projects, 'ronbun')), false);
+    await visible(driver, byControl('Create'), 'the form, still open');
+    await typeText(driver, '\uE007'); // Enter, the user's own
+    await visible(driver, byText('Explorer'), 'the workspace of the new project');
+    assert.ok(existsSync(join(projects, 'ronbun', 'main.tex')));
+  });
 });

@@ -298,6 +298,27 @@ describe('the workspace', () => {
     await gone(driver, treeRow('ideas.tex'));
   });
 
+  it('leaves the keys of an input method\'s conversion to it while a new file is named', async () => {
+    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await click(driver, byControl('New File'));
+    await inputFocused(driver);
+    await typeText(driver, 'kenkyuu.tex');
+    // Enter takes the conversion and Escape drops it: neither names the file nor gives up naming it.
+    for (const key of ['Enter', 'Escape']) {
+      await driver.executeScript(
+        "document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], isComposing: true, bubbles: true }))",
+        key,
+      );
+    }
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    assert.equal(existsSync(join(project, 'kenkyuu.tex')), false);
+    await typeText(driver, Key.ENTER);
+    await waitFor(() => existsSync(join(project, 'kenkyuu.tex')), { what: 'kenkyuu.tex on disk', timeoutMs: 10000 });
+    await rightClick(driver, await visible(driver, treeRow('kenkyuu.tex')));
+    await click(driver, byControl('Delete'));
+    await waitFor(() => !existsSync(join(project, 'kenkyuu.tex')), { what: 'the file deleted' });
+  });
+
   it('refuses a name that exists beside it, before anything is written', async () => {
     await rightClickTreeBlank();
     await click(driver, byControl('New File'));

@@ -1,6 +1,7 @@
 import { ArrowLeft } from "lucide-react";
 import { useState } from "react";
 import { cn } from "../../lib/cn";
+import { isInputMethodKey } from "../../lib/inputMethodKey";
 import { Button } from "../../ui";
 import { canCreate, failureText } from "./createProjectForm";
 import { PROJECT_TEMPLATES, type ProjectTemplateId } from "./projectTemplates";
@@ -67,7 +68,7 @@ export function NewProjectForm({ onBack, onCreateProject }: NewProjectFormProps)
             setError(null);
           }}
           onKeyDown={(event) => {
-            if (event.key === "Enter") void create();
+            if (event.key === "Enter" && !isInputMethodKey(event.nativeEvent)) void create();
           }}
           className={cn(
             "h-9 w-full rounded-md border border-input bg-transparent px-3 text-sm outline-none placeholder:text-muted-foreground focus-visible:ring-2 focus-visible:ring-ring/50",

@@ -1,6 +1,7 @@
 // The inline input that names a new entry or renames one, drawn as a tree row.
 import { ChevronRight, File, Folder } from "lucide-react";
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
+import { isInputMethodKey } from "../../lib/inputMethodKey";
 import { nameSelectionRange, submitName } from "./entryNames";
 import { rowIndent } from "./rowLayout";
 
@@ -46,6 +47,7 @@ export function NameInput({ initialName, isFolder, depth, siblingNames, onSubmit
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (isInputMethodKey(event.nativeEvent)) return;
     if (event.key === "Enter") {
       event.preventDefault();
       submit("enter");
