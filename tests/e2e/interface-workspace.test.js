@@ -2,7 +2,7 @@
 // title, the tree's create, rename and delete, editing and saving, and tabs
 // reacting to changes on disk.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startApp, waitFor, xWindowNames } from './support/app.js';
@@ -280,5 +280,25 @@ describe('the workspace', () => {
       what: 'the input closed',
     });
     assert.equal(readFileSync(join(project, '.latexmkrc'), 'utf8'), '$pdf_mode = 1;\n');
+  });
+
+  it('follows the folder again once it is back after being moved away', async () => {
+    await click(driver, treeRow('refs.bib'));
+    await waitFor(async () => (await editorText(driver))?.includes('@article{k'), { what: 'refs.bib in the editor' });
+    // A move to another file system: a copy there, the folder removed here, and the way back alike.
+    const away = `${project}-away`;
+    cpSync(project, away, { recursive: true });
+    rmSync(project, { recursive: true });
+    // The watcher reports after its debounce; give it time to have come.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    cpSync(away, `${away}-back`, { recursive: true });
+    renameSync(`${away}-back`, project);
+    rmSync(away, { recursive: true });
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+
+    writeFileSync(join(project, 'refs.bib'), '@book{b, title = {Back}}\n');
+    writeFileSync(join(project, 'appendix.tex'), 'Appendix.\n');
+    await waitFor(async () => (await editorText(driver))?.includes('@book{b'), { what: 'the clean tab reloaded' });
+    await visible(driver, treeRow('appendix.tex'), 'the new file in the tree');
   });
 });
