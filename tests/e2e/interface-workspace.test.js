@@ -56,6 +56,7 @@ describe('the workspace', () => {
         'marked.tex': MARKED,
         'ends.tex': 'One.\r\nTwo.\r\n',
         'latin.tex': 'Text.\n',
+        'draft.tex': 'Draft to drop.\n',
       },
       DEV_SERVICE_TOKEN,
     );
@@ -280,6 +281,39 @@ describe('the workspace', () => {
       what: 'the input closed',
     });
     assert.equal(readFileSync(join(project, '.latexmkrc'), 'utf8'), '$pdf_mode = 1;\n');
+  });
+
+  it('shows a file made anew in the place of a deleted one as empty, without the deleted one\'s text', async () => {
+    await click(driver, treeRow('draft.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Draft to drop.'), { what: 'the draft in the editor' });
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, 'unsaved');
+    await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+    await rightClick(driver, await visible(driver, treeRow('draft.tex')));
+    await click(driver, byControl('Delete'));
+    await gone(driver, treeRow('draft.tex'));
+
+    // Every text the editor shows from here on, frame by frame.
+    await driver.executeScript(`
+      window.shownTexts = [];
+      const note = () => {
+        const lines = document.querySelector('.monaco-editor .view-lines');
+        if (lines) window.shownTexts.push(lines.innerText);
+      };
+      new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true });
+    `);
+    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await click(driver, byControl('New File'));
+    await inputFocused(driver);
+    await typeText(driver, 'draft.tex' + Key.ENTER);
+    await waitFor(() => existsSync(join(project, 'draft.tex')), { what: 'the new draft.tex on disk' });
+    // The watcher reports the new file after its debounce; give it time to have come.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const shown = await driver.executeScript('return window.shownTexts');
+    assert.ok(!shown.some((text) => text.includes('Draft to drop') || text.includes('unsaved')), JSON.stringify(shown));
+    assert.equal(await editorText(driver), '');
+    assert.equal(readFileSync(join(project, 'draft.tex'), 'utf8'), '');
   });
 
   it('follows the folder again once it is back after being moved away', async () => {

@@ -284,6 +284,15 @@ export function Workspace() {
     [stores],
   );
 
+  // A deleted file's tab closes, and its kept text goes with the file.
+  const fileDeleted = useCallback(
+    (path: string) => {
+      closeTab(path);
+      stores.openFiles.getState().fileDeleted(path);
+    },
+    [closeTab, stores],
+  );
+
   // Stable, so the explorer (a row per entry, hundreds in a large project) is
   // not drawn again whenever something else in the workspace changes.
   const openFileFromTree = useCallback((path: string) => stores.openFiles.getState().openFile(path), [stores]);
@@ -305,7 +314,7 @@ export function Workspace() {
       void refreshTree();
     },
     onFileDeleted(path) {
-      closeTab(path);
+      fileDeleted(path);
       void refreshTree();
       if (isBibFile(path)) void stores.bibliography.getState().rescan();
     },
@@ -399,7 +408,7 @@ export function Workspace() {
             error={error}
             refreshTree={refreshTree}
             onOpenFile={openFileFromTree}
-            onFileDeleted={closeTab}
+            onFileDeleted={fileDeleted}
             onFileRenamed={renameTab}
           />
         </Panel>

@@ -30,6 +30,11 @@ export interface OpenFilesState {
   readOnlyPaths: ReadonlySet<string>;
   openFile: (path: string) => Promise<void>;
   closeTab: (path: string) => void;
+  /**
+   * The file, or the folder holding it, was deleted: the kept text of a closed tab there becomes
+   * what a file made anew at its path holds, nothing, with its unsaved edits dropped.
+   */
+  fileDeleted: (path: string) => void;
   renameTab: (oldPath: string, newPath: string) => void;
   updateContent: (path: string, text: string) => void;
   saveFile: (path: string) => Promise<void>;
@@ -132,6 +137,27 @@ export function createOpenFilesStore(): OpenFilesStore {
       );
     };
 
+    // A closed file that is gone keeps no text of its own: a file made anew at its path, opened
+    // before the watcher reports it, would show the deleted file's text until the reload replaced
+    // it, and a save could write that text into it. Its editor model, still holding the old text, is
+    // emptied when it is shown, as it would be by the reload.
+    const emptyClosedTexts = (isGone: (path: string) => boolean) => {
+      const state = get();
+      const gone = Object.keys(state.fileContents).filter(
+        (path) => isGone(path) && !state.tabs.some((tab) => tab.path === path),
+      );
+      if (gone.length === 0) return;
+      const fileContents = { ...state.fileContents };
+      const savedContents = { ...state.savedContents };
+      let readOnlyPaths = state.readOnlyPaths;
+      for (const path of gone) {
+        fileContents[path] = "";
+        savedContents[path] = "";
+        readOnlyPaths = setMember(readOnlyPaths, path, false);
+      }
+      set({ fileContents, savedContents, readOnlyPaths });
+    };
+
     return {
       tabs: [],
       activeTab: null,
@@ -163,6 +189,11 @@ export function createOpenFilesStore(): OpenFilesStore {
         if (remaining.length === tabs.length) return;
         const nextActive = activeTab === path ? (remaining.at(-1)?.path ?? null) : activeTab;
         set({ tabs: remaining, activeTab: nextActive });
+      },
+
+      fileDeleted: (rawPath) => {
+        const deleted = normalizePath(rawPath);
+        emptyClosedTexts((path) => path === deleted || path.startsWith(`${deleted}/`));
       },
 
       renameTab: (rawOldPath, rawNewPath) => {
@@ -215,18 +246,20 @@ export function createOpenFilesStore(): OpenFilesStore {
 
       handleFilesChanged: async (paths) => {
         const changed = new Set(paths.map(normalizePath));
+        const closedClean = closedCleanTexts(changed);
         const clean = get()
           .tabs.filter((tab) => changed.has(tab.path) && !tab.dirty)
           .map((tab) => tab.path)
-          .concat(closedCleanTexts(changed));
+          .concat(closedClean);
         await Promise.all(
           clean.map((path) =>
             reloadFile(path).catch((reason) => {
               console.error("Reload failed:", path, reason);
               // The file is there but no longer reads as text (another program wrote other bytes
               // into it): the text held is not what it holds, and a save of that text would
-              // overwrite its bytes. A file that is gone may be saved back.
+              // overwrite its bytes. A file that is gone may be saved back from its tab.
               if (!isMissingFile(reason)) set({ readOnlyPaths: setMember(get().readOnlyPaths, path, true) });
+              else if (closedClean.includes(path)) emptyClosedTexts((other) => other === path);
             }),
           ),
         );
