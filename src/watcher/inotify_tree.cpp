@@ -21,6 +21,8 @@ constexpr std::uint32_t kWatchFlags = kChangeEvents | kExcludeUnlinked;
 // Below the root a watch is only ever for a real folder: if it was replaced by
 // a link or a file in the meantime, the watch must fail rather than follow it.
 constexpr std::uint32_t kSubfolderFlags = kOnlyFolder | kDontFollow;
+// The root's name coming back into its parent folder.
+constexpr std::uint32_t kRootReturnFlags = kCreate | kMovedTo | kOnlyFolder;
 
 // The folder went away, turned into something else, cannot be entered or lies
 // so deep that its path is longer than the system takes: there is nothing to
@@ -127,6 +129,12 @@ void InotifyTree::apply(const platform::InotifyRecord& record, std::vector<std::
     }
     return;
   }
+  if (record.descriptor == parent_descriptor_) {
+    if ((record.mask & (kCreate | kMovedTo)) != 0 && record.name == root_name_) {
+      take_root_back(changed);
+    }
+    return;
+  }
   const std::string* folder = folders_.folder_of(record.descriptor);
   if (folder == nullptr) return;  // a watch already given up
   if ((record.mask & kIgnored) != 0) {
@@ -137,7 +145,9 @@ void InotifyTree::apply(const platform::InotifyRecord& record, std::vector<std::
   if (record.name.empty()) {
     // A folder's own change also reaches its parent's watch under its name;
     // only the root has no parent here.
-    if (record.descriptor == root_descriptor_) changed.push_back(root_);
+    if (record.descriptor != root_descriptor_) return;
+    changed.push_back(root_);
+    if ((record.mask & (kDeleteSelf | kMoveSelf)) != 0) lose_root(changed);
     return;
   }
   std::string path = platform::path_in_folder(*folder, record.name);
@@ -156,6 +166,45 @@ void InotifyTree::apply(const platform::InotifyRecord& record, std::vector<std::
     }
   } else if ((record.mask & kCreate) != 0) {
     watch_new_folder(path, changed);
+  }
+}
+
+void InotifyTree::lose_root(std::vector<std::string>& changed) {
+  for (const int descriptor : folders_.take_subtree(root_)) inotify_.remove_watch(descriptor);
+  root_descriptor_ = -1;
+  pending_move_.reset();
+  const auto slash = root_.rfind('/');
+  if (slash == std::string::npos || slash + 1 == root_.size()) return;  // no parent to watch
+  root_name_ = root_.substr(slash + 1);
+  const auto parent = inotify_.add_watch(root_.substr(0, slash == 0 ? 1 : slash), kRootReturnFlags);
+  if (!parent) {
+    if (!is_skippable_folder_error(parent.error())) {
+      errors_.push_back(watch_error_text(parent.error()));
+    }
+    return;
+  }
+  parent_descriptor_ = *parent;
+  // It may have come back before its parent was watched.
+  if (platform::exists(root_)) take_root_back(changed);
+}
+
+void InotifyTree::take_root_back(std::vector<std::string>& changed) {
+  const auto descriptor = add_folder_watch(root_, 0);
+  if (!descriptor) {
+    // Gone again, or not to be watched: the parent's watch stays for the next return.
+    if (!is_skippable_folder_error(descriptor.error())) {
+      errors_.push_back(watch_error_text(descriptor.error()));
+    }
+    return;
+  }
+  inotify_.remove_watch(parent_descriptor_);
+  parent_descriptor_ = -1;
+  root_descriptor_ = *descriptor;
+  root_is_folder_ = platform::is_folder(root_);
+  changed.push_back(root_);
+  if (!root_is_folder_) return;
+  if (auto listed = watch_below(root_, platform::LinkAtPath::Follow, &changed); !listed) {
+    errors_.push_back(std::move(listed.error()));
   }
 }
 

@@ -52,6 +52,13 @@ class InotifyTree {
   // The folder of the rename half still waiting for its partner left the
   // tree: stop watching it and everything below it.
   void forget_folder_moved_out();
+  // The root itself went away (deleted, or moved off its path): its watches
+  // would report what happens to it elsewhere under the root's path, so they
+  // end, and the parent folder is watched for the root's name coming back.
+  void lose_root(std::vector<std::string>& changed);
+  // Something appeared at the root's path again: it is watched as at the
+  // start, and everything in it is reported.
+  void take_root_back(std::vector<std::string>& changed);
   // Watches a folder that appeared below the root, and everything in it.
   void watch_new_folder(const std::string& folder, std::vector<std::string>& changed);
   // Lists `top`, already watched, and every folder below it, watching each
@@ -67,6 +74,9 @@ class InotifyTree {
   std::string root_;
   int root_descriptor_ = -1;
   bool root_is_folder_ = false;
+  // Watches the folder above the root while the root is gone; -1 otherwise.
+  int parent_descriptor_ = -1;
+  std::string root_name_;  // the root's last component, as its parent lists it
   WatchTable folders_;
   std::optional<PendingMove> pending_move_;
   std::vector<std::string> errors_;

@@ -2,7 +2,7 @@
 // error in an included chapter leading to its line, and the PDF's pages.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { readdirSync, readFileSync, realpathSync, writeFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, realpathSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -11,7 +11,21 @@ import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/de
 import { noisePng } from '../../bench/support/long_document.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
-import { By, Key, byControl, byLabel, byText, click, editorText, gone, pressCtrl, typeText, visible } from './support/ui.js';
+import {
+  By,
+  Key,
+  byControl,
+  byLabel,
+  byText,
+  click,
+  editorText,
+  gone,
+  inputFocused,
+  pressCtrl,
+  rightClick,
+  typeText,
+  visible,
+} from './support/ui.js';
 
 const MAIN = '\\documentclass{article}\n\\begin{document}\nFirst page.\n\\include{chapters/one}\n\\end{document}\n';
 const BROKEN_CHAPTER = 'A line.\nAnother line.\n\\undefinedcommand here\n';
@@ -259,6 +273,52 @@ describe('compiling by itself after edits of a chapter', () => {
     assert.match(readFileSync(join(project, 'chapters', 'two.tex'), 'utf8'), /Typed before leaving\./);
     const chapterTab = await driver.findElement(By.xpath("//*[@role='tab'][.//text()[normalize-space()='two.tex']]"));
     assert.equal(await chapterTab.getAttribute('data-dirty'), 'false');
+  });
+});
+
+describe('compiling by itself while a tab of a renamed folder holds edits', () => {
+  const opened = openedProject('notebook', {
+    'main.tex': '\\documentclass{article}\n\\begin{document}\nOne.\n\\end{document}\n',
+    'chapters/notes.tex': 'Notes.\n',
+    '.lumeno/config.json': '{\n  "engine": "pdflatex",\n  "main_file": "main.tex",\n  "auto_compile": true\n}\n',
+  });
+
+  it('keeps the tab\'s edits, writes nothing under the old folder, and goes on compiling other edits', async () => {
+    const { driver, project } = opened();
+    const treeRow = (name) => By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='${name}']`);
+    await click(driver, treeRow('main.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('One.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
+    await click(driver, treeRow('notes.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Notes.'), { what: 'the notes in the editor' });
+    // The tab of the notes keeps its path under the folder's old name.
+    await rightClick(driver, await visible(driver, treeRow('chapters')));
+    await click(driver, byControl('Rename'));
+    await inputFocused(driver);
+    await typeText(driver, `parts${Key.ENTER}`);
+    await visible(driver, treeRow('parts'), 'the renamed folder');
+    await click(driver, By.css('.monaco-editor .view-lines'), 'the editor');
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, 'kept in the notes.');
+    await click(driver, By.xpath("//*[@role='tab'][.//text()[normalize-space()='main.tex']]"), 'the tab of main.tex');
+    // The compile these edits ask for cannot save the notes.
+    await sleep(3000);
+
+    await click(driver, By.css('.monaco-editor .view-lines'), 'the editor');
+    await pressCtrl(driver, Key.HOME);
+    await driver.actions().sendKeys(Key.ARROW_DOWN, Key.ARROW_DOWN, Key.END).perform();
+    await typeText(driver, ' and more.');
+    const pdf = join(project, '.lumeno', 'build', 'main.pdf');
+    await waitFor(() => pdfText(pdf).includes('One. and more.'), {
+      what: 'the edit of main.tex in the PDF',
+      timeoutMs: 60000,
+      intervalMs: 500,
+    });
+    assert.equal(existsSync(join(project, 'chapters')), false);
+    assert.equal(readFileSync(join(project, 'parts', 'notes.tex'), 'utf8'), 'Notes.\n');
+    const notesTab = await driver.findElement(By.xpath("//*[@role='tab'][.//text()[normalize-space()='notes.tex']]"));
+    assert.equal(await notesTab.getAttribute('data-dirty'), 'true');
+    await notesTab.click();
+    await waitFor(async () => (await editorText(driver))?.includes('kept in the notes.'), { what: 'the notes as typed' });
   });
 });
 

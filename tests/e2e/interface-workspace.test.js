@@ -2,7 +2,7 @@
 // title, the tree's create, rename and delete, editing and saving, and tabs
 // reacting to changes on disk.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, existsSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startApp, waitFor, xWindowNames } from './support/app.js';
@@ -59,6 +59,7 @@ describe('the workspace', () => {
         'slow.tex': 'Read slowly.\n',
         'moved.tex': 'Text to move.\n',
         'gone.tex': 'Text to delete.\n',
+        'draft.tex': 'Draft to drop.\n',
       },
       DEV_SERVICE_TOKEN,
     );
@@ -299,7 +300,7 @@ describe('the workspace', () => {
   });
 
   it('leaves the keys of an input method\'s conversion to it while a new file is named', async () => {
-    await rightClick(driver, await visible(driver, By.css("[data-testid='file-explorer']")));
+    await rightClickTreeBlank();
     await click(driver, byControl('New File'));
     await inputFocused(driver);
     await typeText(driver, 'kenkyuu.tex');
@@ -391,5 +392,58 @@ describe('the workspace', () => {
     await driver.actions().keyDown(Key.CONTROL).keyDown(Key.ALT).sendKeys(Key.ENTER).keyUp(Key.ALT).keyUp(Key.CONTROL).perform();
     await waitFor(async () => (await editorText(driver)) === 'Text t0 m0ve.', { what: 'both matches replaced' });
     await typeText(driver, Key.ESCAPE);
+  });
+
+  it('shows a file made anew in the place of a deleted one as empty, without the deleted one\'s text', async () => {
+    await click(driver, treeRow('draft.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Draft to drop.'), { what: 'the draft in the editor' });
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, 'unsaved');
+    await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+    await rightClick(driver, await visible(driver, treeRow('draft.tex')));
+    await click(driver, byControl('Delete'));
+    await gone(driver, treeRow('draft.tex'));
+
+    // Every text the editor shows from here on, frame by frame.
+    await driver.executeScript(`
+      window.shownTexts = [];
+      const note = () => {
+        const lines = document.querySelector('.monaco-editor .view-lines');
+        if (lines) window.shownTexts.push(lines.innerText);
+      };
+      new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true });
+    `);
+    await rightClickTreeBlank();
+    await click(driver, byControl('New File'));
+    await inputFocused(driver);
+    await typeText(driver, 'draft.tex' + Key.ENTER);
+    await waitFor(() => existsSync(join(project, 'draft.tex')), { what: 'the new draft.tex on disk' });
+    // The watcher reports the new file after its debounce; give it time to have come.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    const shown = await driver.executeScript('return window.shownTexts');
+    assert.ok(!shown.some((text) => text.includes('Draft to drop') || text.includes('unsaved')), JSON.stringify(shown));
+    assert.equal(await editorText(driver), '');
+    assert.equal(readFileSync(join(project, 'draft.tex'), 'utf8'), '');
+  });
+
+  it('follows the folder again once it is back after being moved away', async () => {
+    await click(driver, treeRow('refs.bib'));
+    await waitFor(async () => (await editorText(driver))?.includes('@article{k'), { what: 'refs.bib in the editor' });
+    // A move to another file system: a copy there, the folder removed here, and the way back alike.
+    const away = `${project}-away`;
+    cpSync(project, away, { recursive: true });
+    rmSync(project, { recursive: true });
+    // The watcher reports after its debounce; give it time to have come.
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+    cpSync(away, `${away}-back`, { recursive: true });
+    renameSync(`${away}-back`, project);
+    rmSync(away, { recursive: true });
+    await new Promise((resolve) => setTimeout(resolve, 1500));
+
+    writeFileSync(join(project, 'refs.bib'), '@book{b, title = {Back}}\n');
+    writeFileSync(join(project, 'appendix.tex'), 'Appendix.\n');
+    await waitFor(async () => (await editorText(driver))?.includes('@book{b'), { what: 'the clean tab reloaded' });
+    await visible(driver, treeRow('appendix.tex'), 'the new file in the tree');
   });
 });

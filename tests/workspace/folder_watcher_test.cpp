@@ -176,6 +176,63 @@ TEST(FolderWatcher, ReportsCreationChangeDeletionAndRenaming) {
   for (const auto& test_case : cases) run_change_case(test_case);
 }
 
+// The open folder itself goes away and comes back at its path: the folder now
+// there is watched, and the one that left is not.
+TEST(FolderWatcher, AFolderGoneAndBackIsWatchedAgain) {
+  struct GoneCase {
+    std::string name;
+    std::function<void(WatchedTree&)> away;
+    std::function<void(WatchedTree&)> back;
+  };
+  const std::vector<GoneCase> cases = {
+      {"deleted, then made again",
+       [](auto& f) { fs::remove_all(f.root()); },
+       [](auto& f) { fs::create_directory(f.root()); }},
+      {"moved out, then moved back",
+       [](auto& f) { fs::rename(f.root(), f.outside("moved")); },
+       [](auto& f) { fs::rename(f.outside("moved"), f.root()); }},
+      {"moved out, then a copy of it moved in",
+       [](auto& f) { fs::rename(f.root(), f.outside("moved")); },
+       [](auto& f) {
+         fs::copy(f.outside("moved"), f.outside("copy"), fs::copy_options::recursive);
+         fs::rename(f.outside("copy"), f.root());
+       }},
+  };
+  for (const auto& test_case : cases) {
+    SCOPED_TRACE(test_case.name);
+    WatchedTree tree;
+    fs::create_directory(tree.at("ch"));
+    write_in_pieces(tree.at("ch/one.tex"));
+    tree.start();
+    if (::testing::Test::HasFatalFailure()) return;
+    test_case.away(tree);
+    ASSERT_TRUE(tree.log.wait_for(tree.root())) << ::testing::PrintToString(tree.log.batches());
+    test_case.back(tree);
+    fs::create_directories(tree.at("ch"));
+    write_in_pieces(tree.at("ch/after.tex"));
+    write_in_pieces(tree.at("top.tex"));
+    EXPECT_TRUE(tree.log.wait_for_all({tree.at("ch/after.tex"), tree.at("top.tex")}))
+        << ::testing::PrintToString(tree.log.batches());
+    expect_each_path_once_per_batch(tree.log);
+  }
+}
+
+TEST(FolderWatcher, AFolderMovedOutIsNotReportedUnderTheOldPath) {
+  WatchedTree tree;
+  fs::create_directory(tree.at("ch"));
+  tree.start();
+  fs::rename(tree.root(), tree.outside("moved"));
+  ASSERT_TRUE(tree.log.wait_for(tree.root()));
+  // Another folder takes the old place; the one moved out goes on changing.
+  fs::create_directory(tree.root());
+  write_in_pieces(tree.outside("moved/ch/stale.tex"));
+  write_in_pieces(tree.at("fresh.tex"));
+  ASSERT_TRUE(tree.log.wait_for(tree.at("fresh.tex"))) << ::testing::PrintToString(tree.log.batches());
+  EXPECT_FALSE(tree.log.any_path([](const std::string& path) {
+    return path.find("stale.tex") != std::string::npos;
+  })) << ::testing::PrintToString(tree.log.batches());
+}
+
 TEST(FolderWatcher, FolderMadeAfterTheStartIsWatchedAtOnce) {
   WatchedTree tree;
   auto& log = tree.log;

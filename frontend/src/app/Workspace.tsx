@@ -265,13 +265,15 @@ export function Workspace() {
     await save();
     const { tabs, activeTab, saveFile } = stores.openFiles.getState();
     for (const path of [...editedForAutoCompile.current]) {
+      // Asked for once: a save that fails (its folder renamed away) stops this compile, not every
+      // compile after it while the tab stays open.
+      editedForAutoCompile.current.delete(path);
       // The shown file is saved above; a tab closed since keeps its text for a later opening, not
       // for a write.
       if (path !== activeTab && tabs.some((tab) => tab.path === path)) {
         await saveFile(path);
         stores.lsp.getState().notifySave(path);
       }
-      editedForAutoCompile.current.delete(path);
     }
   };
 
@@ -293,6 +295,7 @@ export function Workspace() {
     },
     [stores],
   );
+  // A deleted file's tab closes, and its kept text goes with the file.
   const fileDeleted = useCallback(
     (path: string) => {
       stores.lsp.getState().notifyClose(path);

@@ -372,6 +372,47 @@ describe("reaction to changed files", () => {
   });
 });
 
+// A file made anew where a deleted one was is shown as it is: the deleted file's text (its
+// unsaved edits included) must not appear in its tab, nor be written into it.
+describe("a file deleted while its closed tab's text is kept", () => {
+  const missing = (path: string) => `Failed to read ${path}: No such file or directory (os error 2)`;
+
+  it.each([
+    { what: "deleted by the program", edit: "unsaved", dropped: true, deleteIt: () => state().forgetFile("/p/a.tex") },
+    { what: "in a folder the program deleted", edit: "unsaved", dropped: true, deleteIt: () => state().forgetFile("/p") },
+    { what: "deleted outside, without edits", edit: null, dropped: true, deleteIt: () => state().handleFilesChanged(["/p/a.tex"]) },
+    // Unsaved edits are the user's own text: a deletion the user did not ask for keeps them.
+    { what: "deleted outside, with unsaved edits", edit: "unsaved", dropped: false, deleteIt: () => state().handleFilesChanged(["/p/a.tex"]) },
+  ])("shows in a file made anew what is left of it: $what", async ({ edit, dropped, deleteIt }) => {
+    await openAll("/p/a.tex");
+    if (edit !== null) state().updateContent("/p/a.tex", edit);
+    state().closeTab("/p/a.tex");
+    delete disk["/p/a.tex"];
+    read.mockImplementation(async ({ path }) => {
+      if (!(path in disk)) throw missing(path);
+      return disk[path];
+    });
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    await deleteIt();
+    disk["/p/a.tex"] = "";
+    await state().openFile("/p/a.tex");
+    expect(state().fileContents["/p/a.tex"]).toBe(dropped ? "" : edit);
+    await state().saveActiveFile();
+    expect(disk["/p/a.tex"]).toBe(dropped ? "" : edit);
+  });
+
+  it("leaves the texts of other files, and an open tab inside a deleted folder, alone", async () => {
+    await openAll("/p/a.tex", "/p/ab.tex", "/p/sub/b.tex");
+    state().updateContent("/p/sub/b.tex", "unsaved b");
+    state().closeTab("/p/ab.tex");
+    state().forgetFile("/p/a.tex");
+    state().forgetFile("/p/sub");
+    expect(state().fileContents["/p/ab.tex"]).toBe("text of /p/ab.tex");
+    expect(state().fileContents["/p/sub/b.tex"]).toBe("unsaved b");
+    expect(state().tabs.map((tab) => tab.path)).toEqual(["/p/sub/b.tex"]);
+  });
+});
+
 describe("edits made while a read is under way", () => {
   it("win over the first read of a file", async () => {
     const reading = pendingRead();

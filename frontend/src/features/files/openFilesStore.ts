@@ -37,7 +37,10 @@ export interface OpenFilesState {
   pathGenerations: Readonly<Record<string, number>>;
   openFile: (path: string) => Promise<void>;
   closeTab: (path: string) => void;
-  /** The file was deleted: its tab closes and its texts go, so a file made later at the path is read. */
+  /**
+   * The file, or the folder holding it, was deleted: its tab closes and its texts go, so a file made
+   * later at the path is read; in a deleted folder, the texts of closed tabs go too.
+   */
   forgetFile: (path: string) => void;
   renameTab: (oldPath: string, newPath: string) => void;
   updateContent: (path: string, text: string) => void;
@@ -199,17 +202,25 @@ export function createOpenFilesStore(): OpenFilesStore {
       },
 
       forgetFile: (rawPath) => {
-        const path = normalizePath(rawPath);
-        get().closeTab(path);
-        // A read of the deleted file still under way must not bring its text back.
-        editCounts.set(path, editsOf(path) + 1);
+        const deleted = normalizePath(rawPath);
+        get().closeTab(deleted);
         const state = get();
-        set({
-          fileContents: withoutKey(state.fileContents, path),
-          savedContents: withoutKey(state.savedContents, path),
-          readOnlyPaths: setMember(state.readOnlyPaths, path, false),
-          pathGenerations: nextGeneration(state.pathGenerations, path),
-        });
+        // Inside a deleted folder only closed tabs' texts go: an open tab there stays as it is.
+        const gone = [
+          deleted,
+          ...Object.keys(state.fileContents).filter(
+            (path) => path.startsWith(`${deleted}/`) && !state.tabs.some((tab) => tab.path === path),
+          ),
+        ];
+        let { fileContents, savedContents, readOnlyPaths } = state;
+        for (const path of gone) {
+          // A read of the deleted file still under way must not bring its text back.
+          editCounts.set(path, editsOf(path) + 1);
+          fileContents = withoutKey(fileContents, path);
+          savedContents = withoutKey(savedContents, path);
+          readOnlyPaths = setMember(readOnlyPaths, path, false);
+        }
+        set({ fileContents, savedContents, readOnlyPaths, pathGenerations: nextGeneration(state.pathGenerations, ...gone) });
       },
 
       renameTab: (rawOldPath, rawNewPath) => {
@@ -263,18 +274,22 @@ export function createOpenFilesStore(): OpenFilesStore {
 
       handleFilesChanged: async (paths) => {
         const changed = new Set(paths.map(normalizePath));
+        const closedClean = closedCleanTexts(changed);
         const clean = get()
           .tabs.filter((tab) => changed.has(tab.path) && !tab.dirty)
           .map((tab) => tab.path)
-          .concat(closedCleanTexts(changed));
+          .concat(closedClean);
         await Promise.all(
           clean.map((path) =>
             reloadFile(path).catch((reason) => {
               console.error("Reload failed:", path, reason);
               // The file is there but no longer reads as text (another program wrote other bytes
               // into it): the text held is not what it holds, and a save of that text would
-              // overwrite its bytes. A file that is gone may be saved back.
+              // overwrite its bytes. A file that is gone may be saved back from its tab.
               if (!isMissingFile(reason)) set({ readOnlyPaths: setMember(get().readOnlyPaths, path, true) });
+              // A closed file found gone keeps no text of its own: a file made anew at its path,
+              // opened before the watcher reports it, would show the deleted file's text.
+              else if (closedClean.includes(path)) get().forgetFile(path);
             }),
           ),
         );
