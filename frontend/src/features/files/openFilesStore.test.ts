@@ -411,6 +411,23 @@ describe("a file deleted while its closed tab's text is kept", () => {
     expect(state().fileContents["/p/sub/b.tex"]).toBe("unsaved b");
     expect(state().tabs.map((tab) => tab.path)).toEqual(["/p/sub/b.tex"]);
   });
+
+  it("keeps a tab opened again while the reload that finds the file gone is under way", async () => {
+    await openAll("/p/a.tex");
+    state().closeTab("/p/a.tex");
+    delete disk["/p/a.tex"];
+    const reload = pendingRead();
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const handled = state().handleFilesChanged(["/p/a.tex"]);
+    await state().openFile("/p/a.tex");
+    state().updateContent("/p/a.tex", "typed meanwhile");
+    reload.fail("Failed to read /p/a.tex: No such file or directory (os error 2)");
+    await handled;
+    expect(state().tabs.map((tab) => tab.path)).toEqual(["/p/a.tex"]);
+    expect(state().fileContents["/p/a.tex"]).toBe("typed meanwhile");
+    await state().saveActiveFile();
+    expect(disk["/p/a.tex"]).toBe("typed meanwhile");
+  });
 });
 
 describe("edits made while a read is under way", () => {

@@ -288,8 +288,9 @@ export function createOpenFilesStore(): OpenFilesStore {
               // overwrite its bytes. A file that is gone may be saved back from its tab.
               if (!isMissingFile(reason)) set({ readOnlyPaths: setMember(get().readOnlyPaths, path, true) });
               // A closed file found gone keeps no text of its own: a file made anew at its path,
-              // opened before the watcher reports it, would show the deleted file's text.
-              else if (closedClean.includes(path)) get().forgetFile(path);
+              // opened before the watcher reports it, would show the deleted file's text. Opened
+              // again while the read was under way, it is the user's tab, edits and all.
+              else if (closedClean.includes(path) && !get().tabs.some((tab) => tab.path === path)) get().forgetFile(path);
             }),
           ),
         );
