@@ -217,6 +217,26 @@ describe("dispose, when the workspace goes", () => {
       stops: 1,
       starts: 0,
     },
+    {
+      name: "an automatic compile whose save is under way never starts",
+      arrange: async () => {
+        vi.useFakeTimers();
+        let saved!: () => void;
+        const store: Store = createCompileStore(recordingToasts().toasts, {
+          saveBeforeAutoCompile: () => new Promise<void>((resolve) => (saved = resolve)),
+        });
+        store.getState().setAutoCompile(true);
+        store.getState().scheduleAutoCompile("/p", "main.tex");
+        await vi.advanceTimersByTimeAsync(2000);
+        const after = async () => {
+          saved();
+          await vi.advanceTimersByTimeAsync(0);
+        };
+        return { store, after };
+      },
+      stops: 0,
+      starts: 0,
+    },
   ])("$name", async ({ arrange, stops, starts }) => {
     backEnd.stopCompilation.mockResolvedValue(null);
     const { store, after } = await arrange();

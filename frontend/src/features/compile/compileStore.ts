@@ -46,7 +46,7 @@ export interface CompileState {
   acquireBuildFolder(): Promise<() => void>;
   /**
    * Cancels the pending automatic compile and stops a running build (the
-   * workspace that showed it is gone); the store is not used afterwards.
+   * workspace that showed it is gone); no compile starts afterwards.
    */
   dispose(): void;
 }
@@ -85,6 +85,9 @@ export function createCompileStore(
   let shownRun = 0;
   // The run that was going when the store was disposed: stopped as soon as the back end has it.
   let abandonedRun = 0;
+  // A compile asked for before the store was disposed can still arrive after it, once the save
+  // it waited for is done: no one would see it, nor could stop it.
+  let disposed = false;
 
   const claimBuildFolder = () => {
     let free!: () => void;
@@ -207,7 +210,7 @@ export function createCompileStore(
       },
 
       async compile(projectRoot, mainFile, texlivePath) {
-        if (get().isCompiling) return;
+        if (get().isCompiling || disposed) return;
         dropPendingLogs();
         const run = ++shownRun;
         // An installation of a stopped run may still go on, but no longer for the run shown.
@@ -260,6 +263,7 @@ export function createCompileStore(
       acquireBuildFolder,
 
       dispose() {
+        disposed = true;
         clearTimeout(autoCompileTimer);
         autoCompileTimer = undefined;
         dropPendingLogs();
