@@ -225,6 +225,43 @@ describe('the writing assistant', () => {
     await gone(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
   });
 
+  it('Approve writes the change over the unsaved edits of a closed tab too', async () => {
+    await newChat(null);
+    const edit = { path: 'old.tex', old_string: 'An old', new_string: 'A new' };
+    await service.setAgentTurns([
+      {
+        chunks: [{ type: 'start' }, { type: 'start-step' },
+          { type: 'tool-input-start', toolCallId: 'call-edit-closed', toolName: 'editFile' },
+          { type: 'tool-input-available', toolCallId: 'call-edit-closed', toolName: 'editFile', input: edit },
+          { type: 'tool-approval-request', approvalId: 'approval-edit-closed', toolCallId: 'call-edit-closed' },
+          { type: 'finish-step' }, { type: 'finish', finishReason: 'tool-calls' }],
+      },
+      { chunks: [{ type: 'start' }, { type: 'finish', finishReason: 'other' }] },
+      { chunks: [{ type: 'start' }, { type: 'start-step' }, { type: 'text-start', id: 't' },
+        { type: 'text-delta', id: 't', delta: 'The draft is renewed.' }, { type: 'text-end', id: 't' }, { type: 'finish-step' }, { type: 'finish' }] },
+    ]);
+    const oldRow = By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='old.tex']");
+    await click(driver, oldRow);
+    await waitFor(async () => (await editorText(driver))?.includes('An old draft.'), { what: 'old.tex in the editor' });
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, '% mine');
+    await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+    // Closed, the tab's text with its edit is kept for the file's next opening. (Its close button
+    // shows on hover only.)
+    await driver.executeScript("document.querySelector('[aria-label=\"Close old.tex\"]').click()");
+    await gone(driver, By.css('[data-dirty="true"]'), 'the closed tab');
+    await ask('Renew the draft');
+    await visible(driver, byText('Edit old.tex'), 'the edit card', 15000);
+    await click(driver, byControl('Approve'));
+    await waitFor(() => readFileSync(join(project, 'old.tex'), 'utf8') === 'A new draft.\n% mine', { what: 'the edit on disk' });
+    await visible(driver, byText('The draft is renewed.'), 'the answer after the edit', 15000);
+    await click(driver, oldRow);
+    await waitFor(async () => (await editorText(driver))?.includes('A new draft.'), { what: 'the renewed text in the reopened tab' });
+    assert.ok((await editorText(driver)).includes('% mine'));
+    await gone(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+  });
+
   it('creates and deletes files only after approval', async () => {
     await newChat('create-approval');
     await ask('Add a notes file');

@@ -315,11 +315,13 @@ export function Workspace() {
   assistantHooks.current = {
     async beforeFileChanged(path) {
       editReports.flush();
-      const { tabs, saveFile } = stores.openFiles.getState();
+      const { tabs, fileContents, savedContents, saveFile } = stores.openFiles.getState();
       const target = normalizePath(path);
-      if (!tabs.some((tab) => tab.path === target && tab.dirty)) return;
+      // A closed tab's kept edits count too: they come back when the file is opened again, and
+      // their next save would write the change away.
+      if (!Object.hasOwn(fileContents, target) || fileContents[target] === savedContents[target]) return;
       await saveFile(target);
-      stores.lsp.getState().notifySave(target);
+      if (tabs.some((tab) => tab.path === target)) stores.lsp.getState().notifySave(target);
     },
     async onFileEdited(path) {
       try {
