@@ -1,10 +1,10 @@
 // A package missing from Debian's TeX Live, installed by the real tlmgr (user
 // mode, in the app's fresh HOME) from a small signed local repository while a
 // compile started from the toolbar runs: the package toasts, the status bar,
-// the retried compile's PDF; and the failure toast for a package the
-// repository lacks.
+// the retried compile's PDF; the failure toast for a package the repository
+// lacks; and no package work for a main file renamed away.
 import assert from 'node:assert/strict';
-import { existsSync, writeFileSync } from 'node:fs';
+import { existsSync, renameSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startApp, waitFor } from './support/app.js';
@@ -145,6 +145,22 @@ describe('a missing package installed during a compile', { skip: testToolsMissin
     );
     assert.equal(record.mostToasts, 1);
     assert.deepEqual(record.activities, ['Installing lumenoabsent.sty...', 'Installing lumenoabsent...']);
+    assert.match(await statusBar(driver), /Ready/);
+  });
+
+  it('fails with the engine\'s error, looking up no package, once the main file is renamed', async () => {
+    // The main file was chosen when the folder opened; the engine now reports it missing.
+    renameSync(join(project, 'main.tex'), join(project, 'paper.tex'));
+    await visible(driver, byText('paper.tex'), 'the renamed file in the tree');
+    await gone(driver, toastSaying('error', 'Failed to install lumenoabsent'), 'the earlier failure toast', 10000);
+    await startRecording(driver);
+    await click(driver, COMPILE_BUTTON, 'the Compile button');
+
+    await visible(driver, By.xpath("//*[contains(text(), \"I can't find file `main.tex'\")]"), "the engine's error line", RUN_LIMIT_MS);
+    await visible(driver, byText('Compilation finished with errors.'), 'the run to end', RUN_LIMIT_MS);
+    const record = await recorded(driver);
+    assert.deepEqual(record.toasts, []);
+    assert.deepEqual(record.activities, []);
     assert.match(await statusBar(driver), /Ready/);
   });
 });

@@ -392,7 +392,7 @@ TEST_F(CompileIntegration, MissingFilesNoPackageProvidesEndTheRunFalse) {
   struct Case {
     const char* name;
     const char* main_file;
-    const char* document;  // null: no main file at all
+    const char* document;
     std::string file;
     std::string package;
     std::string failure_start;
@@ -408,8 +408,6 @@ TEST_F(CompileIntegration, MissingFilesNoPackageProvidesEndTheRunFalse) {
       {"a missing \\input", "main.tex",
        "\\documentclass{article}\n\\begin{document}\n\\input{chap1}\n\\end{document}\n",
        "chap1.tex", "chap1", "tlmgr install failed: "},
-      {"a missing main file", "nothere.tex", nullptr, "nothere.tex", "nothere",
-       "tlmgr install failed: "},
   };
   TlmgrHome home;
   use_environment(home.environment());
@@ -417,7 +415,7 @@ TEST_F(CompileIntegration, MissingFilesNoPackageProvidesEndTheRunFalse) {
     SCOPED_TRACE(item.name);
     std::filesystem::remove_all(project_.path());
     std::filesystem::create_directories(project_.path());
-    if (item.document) project_.write(item.main_file, item.document);
+    project_.write(item.main_file, item.document);
     const auto messages = compile_to_end(item.main_file);
     expect_one_final_message_last(messages);
     const auto steps = step_summary(messages);
@@ -429,6 +427,25 @@ TEST_F(CompileIntegration, MissingFilesNoPackageProvidesEndTheRunFalse) {
         << steps[2];
     EXPECT_EQ(steps[3], "Finished:false");
     EXPECT_EQ(engine_passes(messages), 1);
+  }
+}
+
+// The main file renamed or deleted after the folder was opened: the engine
+// names it missing, in the form of its command line, and the run ends there.
+TEST_F(CompileIntegration, MissingMainFileIsNotLookedUpAsAPackage) {
+  TlmgrHome home;
+  use_environment(home.environment());
+  project_.write("renamed.tex", kOnePass);
+  for (const std::string main_file :
+       {"main.tex", "chapters/main.tex", "-main.tex", "\\main.tex", "my main.tex"}) {
+    SCOPED_TRACE(main_file);
+    const auto messages = compile_to_end(main_file);
+    expect_one_final_message_last(messages);
+    EXPECT_EQ(step_summary(messages), Steps{"Finished:false"});
+    EXPECT_EQ(engine_passes(messages), 1);
+    EXPECT_TRUE(std::ranges::any_of(messages, [](const Json& message) {
+      return test::line_of(message).starts_with("! I can't find file `");
+    }));
   }
 }
 

@@ -118,11 +118,15 @@ class ProjectCompiler {
   }
 
   // Looks up and installs the packages of the files this pass found missing
-  // that no earlier attempt tried. Returns whether a new attempt is due: some
-  // package was installed, this was not the last attempt, and the run was not
-  // stopped.
+  // that no earlier attempt tried; a main file that is gone (renamed or
+  // deleted since the folder was opened) is the project's, not a package's.
+  // Returns whether a new attempt is due: some package was installed, this was
+  // not the last attempt, and the run was not stopped.
   bool install_missing_packages(const std::vector<std::string>& lines, int attempt) {
-    const auto untried = retain_untried_files(find_missing_files(lines), tried_files_);
+    auto missing = find_missing_files(lines);
+    std::erase_if(missing,
+                  [this](const std::string& name) { return names_main_file(name, run_.main_file); });
+    const auto untried = retain_untried_files(missing, tried_files_);
     if (untried.empty() || attempt == kAttemptLimit) return false;
     bool installed = false;
     for (const auto& file : untried) {

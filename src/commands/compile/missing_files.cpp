@@ -22,6 +22,10 @@ void add_name(std::vector<std::string>& names, std::string_view name) {
   names.emplace_back(name);
 }
 
+std::string_view without_dot_slash(std::string_view path) {
+  return path.starts_with("./") ? path.substr(2) : path;
+}
+
 }  // namespace
 
 std::vector<std::string> find_missing_files(const std::vector<std::string>& lines) {
@@ -37,6 +41,13 @@ std::vector<std::string> find_missing_files(const std::vector<std::string>& line
     if (const auto name = quoted_after(line, "I can't find file `")) add_name(names, *name);
   }
   return names;
+}
+
+bool names_main_file(std::string_view name, std::string_view main_file) {
+  if (name.size() >= 2 && name.starts_with('"') && name.ends_with('"')) {
+    name = name.substr(1, name.size() - 2);
+  }
+  return without_dot_slash(name) == without_dot_slash(main_file);
 }
 
 std::vector<std::string> retain_untried_files(const std::vector<std::string>& names,

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumeno::compile {
@@ -13,6 +14,12 @@ namespace lumeno::compile {
 // file `" and the next "'". The closing quote must be on the same line; an
 // empty name is no name.
 std::vector<std::string> find_missing_files(const std::vector<std::string>& lines);
+
+// Whether a missing name is the main file itself, as the engine reports it
+// when the file is gone: in the form of its command-line argument, so perhaps
+// after "./" and, when it holds a blank, in double quotes. Such a file is the
+// project's own and no package can provide it.
+bool names_main_file(std::string_view name, std::string_view main_file);
 
 // The names not in `tried`, in their order (compared as exact text).
 std::vector<std::string> retain_untried_files(const std::vector<std::string>& names,
