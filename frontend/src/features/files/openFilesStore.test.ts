@@ -331,10 +331,40 @@ describe("reaction to changed files", () => {
     disk["c:/p/dirty.tex"] = "dirty, changed outside";
     read.mockClear();
     await state().handleFilesChanged(["C:\\p\\clean.tex", "C:\\p\\dirty.tex", "C:\\p\\other.tex"]);
-    expect(read).toHaveBeenCalledTimes(1);
+    expect(read).toHaveBeenCalledTimes(2);
     expect(state().fileContents["c:/p/clean.tex"]).toBe("clean, changed outside");
     expect(state().fileContents["c:/p/dirty.tex"]).toBe("unsaved");
     expect(tabOf("c:/p/dirty.tex")?.dirty).toBe(true);
+  });
+
+  // A tool (a branch switch, a formatter) rewrites the file of a tab with unsaved edits: the
+  // tab is dirty as long as its text differs from what the disk now holds, and a save writes it.
+  it.each([
+    // The user takes the edit back to the text the file held before: the disk no longer holds it.
+    { what: "and the edit taken back", change: "rewritten by a tool", shown: "text of /p/a.tex", dirty: true },
+    { what: "to the edited text", change: "edited", shown: "edited", dirty: false },
+  ])("keeps a dirty tab's edits over a file rewritten outside, $what", async ({ change, shown, dirty }) => {
+    await openAll("/p/a.tex");
+    state().updateContent("/p/a.tex", "edited");
+    disk["/p/a.tex"] = change;
+    await state().handleFilesChanged(["/p/a.tex"]);
+    state().updateContent("/p/a.tex", shown);
+    expect(state().fileContents["/p/a.tex"]).toBe(shown);
+    expect(tabOf("/p/a.tex")?.dirty).toBe(dirty);
+    await state().saveActiveFile();
+    expect(disk["/p/a.tex"]).toBe(shown);
+  });
+
+  it("is done once the reloads of its clean tabs are", async () => {
+    await openAll("/p/a.tex");
+    const reading = pendingRead();
+    let done = false;
+    const reacting = state().handleFilesChanged(["/p/a.tex"]).then(() => (done = true));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(done).toBe(false);
+    reading.answer("changed outside");
+    await reacting;
+    expect(state().fileContents["/p/a.tex"]).toBe("changed outside");
   });
 
   it("reads a file once when the batch names it in two spellings", async () => {

@@ -96,19 +96,33 @@ export function createOpenFilesStore(): OpenFilesStore {
         ? tabs.map((tab) => (tab.path === path ? { ...tab, dirty } : tab))
         : tabs;
 
+    // The disk's text becomes the saved text; the held text (the user's edits) stays.
+    const takeSavedText = (path: string, text: string) => {
+      const state = get();
+      const dirty = state.fileContents[path] !== text;
+      set({ savedContents: { ...state.savedContents, [path]: text }, tabs: markDirty(state.tabs, path, dirty) });
+    };
+
+    // A tab with unsaved edits keeps them when its file changes on disk, but what the disk now
+    // holds is read all the same: left at the older text, an undo back to it would mark the tab
+    // clean over a file holding other text, and Ctrl+S would then write nothing.
+    const readSavedText = async (path: string) => {
+      const text = await readFile({ path });
+      takeSavedText(path, text);
+    };
+
     // Reads the file and takes its text as the held and saved text, unless the
     // text was edited meanwhile: then the edits stay and only the saved text
     // (what the disk holds) is taken.
     const readIntoStore = async (path: string) => {
       const editsBefore = editsOf(path);
       const text = await readFile({ path });
-      const state = get();
-      const savedContents = { ...state.savedContents, [path]: text };
       if (editsOf(path) !== editsBefore) {
-        const dirty = state.fileContents[path] !== text;
-        set({ savedContents, tabs: markDirty(state.tabs, path, dirty) });
+        takeSavedText(path, text);
         return;
       }
+      const state = get();
+      const savedContents = { ...state.savedContents, [path]: text };
       set({
         fileContents: { ...state.fileContents, [path]: text },
         savedContents,
@@ -275,12 +289,16 @@ export function createOpenFilesStore(): OpenFilesStore {
       handleFilesChanged: async (paths) => {
         const changed = new Set(paths.map(normalizePath));
         const closedClean = closedCleanTexts(changed);
-        const clean = get()
-          .tabs.filter((tab) => changed.has(tab.path) && !tab.dirty)
+        const changedTabs = get().tabs.filter((tab) => changed.has(tab.path));
+        const clean = changedTabs
+          .filter((tab) => !tab.dirty)
           .map((tab) => tab.path)
           .concat(closedClean);
-        await Promise.all(
-          clean.map((path) =>
+        const dirty = changedTabs.filter((tab) => tab.dirty).map((tab) => tab.path);
+        await Promise.all([
+          // A file gone or no longer text leaves the edits and their dirty mark as they are.
+          ...dirty.map((path) => readSavedText(path).catch(() => {})),
+          ...clean.map((path) =>
             reloadFile(path).catch((reason) => {
               console.error("Reload failed:", path, reason);
               // The file is there but no longer reads as text (another program wrote other bytes
@@ -293,7 +311,7 @@ export function createOpenFilesStore(): OpenFilesStore {
               else if (closedClean.includes(path) && !get().tabs.some((tab) => tab.path === path)) get().forgetFile(path);
             }),
           ),
-        );
+        ]);
       },
     };
   });
