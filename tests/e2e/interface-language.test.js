@@ -80,8 +80,14 @@ async function hoverOver(driver, token, probe, what) {
   return waitFor(
     async () => {
       const element = await visible(driver, editorToken(token), `the token ${token}`);
-      await driver.actions().move({ origin: element, x: -1, y: 0 }).perform();
-      await driver.actions().move({ origin: element, x: 1, y: 0 }).perform();
+      try {
+        await driver.actions().move({ origin: element, x: -1, y: 0 }).perform();
+        await driver.actions().move({ origin: element, x: 1, y: 0 }).perform();
+      } catch (error) {
+        // The line is drawn again under the pointer (the link underline of a held Ctrl): find the token anew.
+        if (error.name === 'StaleElementReferenceError') return undefined;
+        throw error;
+      }
       try {
         return await waitFor(async () => probe(await driver.findElements(HOVER)), { timeoutMs: 2500, intervalMs: 100, what });
       } catch {
@@ -431,6 +437,28 @@ describe('a language server installed as texlab', { skip: FAKE_SERVER ? false : 
     await click(driver, editorToken('server'));
     await driver.actions().keyDown(Key.CONTROL).keyDown(Key.SHIFT).sendKeys('i').keyUp(Key.SHIFT).keyUp(Key.CONTROL).perform();
     await waitFor(async () => (await editorText(driver))?.includes('Howdy server.'), { what: 'the formatted text', timeoutMs: 10000 });
+  });
+
+  // The file of the definition is in no tab yet: its text comes from the disk. The preview shows
+  // the range the server names, the first five characters of defs.tex.
+  it('previews a definition in another file while Ctrl is held over the command', async () => {
+    await driver.actions().keyDown(Key.CONTROL).perform();
+    try {
+      await hoverOver(
+        driver,
+        'server',
+        async (elements) => {
+          for (const element of elements) {
+            if ((await element.getText().catch(() => '')).includes('Defin')) return true;
+          }
+          return undefined;
+        },
+        'the definition\'s line in the hover',
+      );
+    } finally {
+      await driver.actions().keyUp(Key.CONTROL).perform();
+    }
+    await saveScreenshot(driver, 'language-definition-preview');
   });
 
   it('opens the file of a definition in its tab', async () => {

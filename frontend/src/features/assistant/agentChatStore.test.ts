@@ -311,19 +311,18 @@ describe("client tools", () => {
       sse(textReply("Done.")),
     );
     void store.getState().sendMessage({ text: "Look" });
-    // The service's own tool has no result from us, so the rule waits for it: give it one.
-    await until(() => toolParts(store.getState().messages[1] ?? { parts: [] } as never).filter((p) => p.state !== "input-available").length === 6);
-    expect(Object.fromEntries(toolParts(store.getState().messages[1]).map((p) => [p.toolCallId, p.output ?? p.errorText]))).toEqual({
+    await until(() => requests.length === 2);
+    // The service's own tool is not run here; its reply ended without its result.
+    expect(Object.fromEntries(toolParts((requests[1].body.messages as UIMessage[])[1]).map((p) => [p.toolCallId, p.output ?? p.errorText]))).toEqual({
       r1: "file text",
       r2: "Could not read file: ../outside.tex",
       r3: "Could not read file: missing.tex",
       l1: '[{"name":"a.tex","path":"chapters/a.tex","is_dir":false}]',
       l2: '[{"name":"main.tex","path":"main.tex","is_dir":false}]',
       l3: "Could not list directory: ../",
-      s1: undefined,
+      s1: "The reply ended before it was complete.",
     });
     expect(files.readFile.mock.calls.map(([args]) => args.path)).not.toContain("/outside.tex");
-    expect(fetched).toHaveBeenCalledTimes(1);
   });
 
   it.each<[string, Chunk]>([
@@ -422,6 +421,54 @@ describe("client tools", () => {
     });
     // A reply that ended well goes back to the service with both results; a failed one is not repeated.
     await until(() => requests.length === (status === "ready" ? 2 : 1));
+  });
+
+  // A call the service runs gets its result only in a reply that continues its message. While
+  // one may still come (a re-send follows, or a client call will bring one about), the call waits;
+  // once none can, it fails rather than look busy for good.
+  const serviceCall = { toolCallId: "s1", toolName: "searchPapers", providerExecuted: true };
+  const serviceCallChunks: Chunk[] = [
+    { type: "tool-input-start", ...serviceCall },
+    { type: "tool-input-available", ...serviceCall, input: { query: "cats" } },
+  ];
+  const clientCallChunks = toolCall("readFile", "r1", { path: "main.tex" });
+  const finished: Chunk[] = [{ type: "finish-step" }, { type: "finish" }];
+  const failedReply: Chunk[] = [{ type: "error", errorText: "The model is overloaded." }];
+  const endedUnfinished = { state: "output-error", errorText: "The reply ended before it was complete." };
+  it.each<[string, Chunk[], Response[], Record<string, unknown>, number]>([
+    ["alone, when its reply finishes", [...serviceCallChunks, ...finished], [], endedUnfinished, 1],
+    ["alone, when its reply is cut off", serviceCallChunks, [], endedUnfinished, 1],
+    ["alone, when its reply fails", [...serviceCallChunks, ...failedReply], [], endedUnfinished, 1],
+    [
+      "beside a client call, whose re-send brings its result",
+      [...serviceCallChunks, ...clientCallChunks, ...finished],
+      [sse(reply({ type: "tool-output-available", toolCallId: "s1", output: "found" }))],
+      { state: "output-available", output: "found" },
+      2,
+    ],
+    [
+      "beside a client call, whose re-send ends without its result",
+      [...serviceCallChunks, ...clientCallChunks, ...finished],
+      [sse(textReply("ok"))],
+      endedUnfinished,
+      2,
+    ],
+    [
+      "not flagged as the provider's, which holds back the re-send",
+      [...toolCall("searchPapers", "s1", { query: "cats" }), ...finished],
+      [sse(textReply("ok"))],
+      endedUnfinished,
+      2,
+    ],
+  ])("a call the service runs, %s", async (_, first, later, expected, requestCount) => {
+    const store = makeStore();
+    await settle();
+    replies.push(sse([{ type: "start" }, { type: "start-step" }, ...first]), ...later);
+    void store.getState().sendMessage({ text: "Find" });
+    const call = () => toolParts(store.getState().messages[1] ?? ({ parts: [] } as never)).find((p) => p.toolCallId === "s1");
+    await until(() => replies.length === 0 && store.getState().status !== "submitted" && store.getState().status !== "streaming" && call()?.state === expected.state);
+    expect(call()).toMatchObject({ input: { query: "cats" }, ...expected });
+    expect(requests).toHaveLength(requestCount);
   });
 
   // The service may name a call with an id it used before: the call is not run a second time,

@@ -153,14 +153,14 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     sendAutomaticallyWhen: shouldResend,
     // Runs once the reply has ended, before the chat client decides on the re-send. A reply
     // stopped here (the workspace is going) is left as it is.
-    onFinish: ({ isAbort }) => {
-      if (!isAbort) failUnfinishedToolInputs();
+    onFinish: ({ isAbort, isError }) => {
+      if (!isAbort) failUnfinishedToolInputs(isError);
     },
   });
 
-  function failUnfinishedToolInputs() {
+  function failUnfinishedToolInputs(replyFailed: boolean) {
     const messages = chat.messages;
-    const ended = withUnfinishedInputsFailed(lastMessage(messages));
+    const ended = withUnfinishedInputsFailed(lastMessage(messages), replyFailed);
     if (ended) chat.messages = [...messages.slice(0, -1), ended];
   }
 

@@ -11,6 +11,9 @@ import { flattenFileTree, isReportedCompileLine } from "./toolOutputs";
 /** The tools the client runs as soon as their input is complete, without asking. */
 export const IMMEDIATE_TOOLS = new Set(["readFile", "listFiles", "compileProject"]);
 
+/** Every tool the client answers for; the service runs all others itself. */
+export const CLIENT_TOOLS = new Set([...IMMEDIATE_TOOLS, "editFile", "createFile", "deleteFile"]);
+
 export interface ClientToolDeps {
   /** Waits until no other compile uses the build folder; the returned function frees it. */
   acquireBuildFolder(): Promise<() => void>;

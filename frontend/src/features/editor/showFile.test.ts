@@ -1,5 +1,6 @@
-import { beforeEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { CodeEditor, Monaco } from "./monaco";
+import { lendPreviewModel } from "./previewModels";
 import { showFile } from "./showFile";
 
 // A stand-in for the editor component's model registry: enough to see which model is created,
@@ -10,6 +11,9 @@ class FakeModel {
   eolChanges: number[] = [];
   bracketColours = { enabled: true, independentColorPoolPerBracketType: false };
   coloursDuringWrites: boolean[] = [];
+  /** Shown by an editor other than the tab's (a peek). */
+  shownElsewhere = false;
+  attachListeners: (() => void)[] = [];
   constructor(
     public text: string,
     public language: string,
@@ -39,6 +43,16 @@ class FakeModel {
     this.text = text;
     this.sets += 1;
   }
+  isAttachedToEditor() {
+    return this === attached || this.shownElsewhere;
+  }
+  onDidChangeAttached(listener: () => void) {
+    this.attachListeners.push(listener);
+    return { dispose: () => (this.attachListeners = this.attachListeners.filter((other) => other !== listener)) };
+  }
+  dispose() {
+    models.delete(this.uri);
+  }
   setEOL(eol: number) {
     this.eolChanges.push(eol);
   }
@@ -63,7 +77,7 @@ beforeEach(() => {
   attachCount = 0;
   viewStates = [];
   monaco = {
-    Uri: { parse: (text: string) => ({ toString: () => text }) },
+    Uri: { parse: (text: string) => ({ toString: () => text, scheme: text.split(":")[0] }) },
     editor: {
       EndOfLineSequence: { LF: 0, CRLF: 1 },
       getModel: (uri: { toString(): string }) => models.get(uri.toString()) ?? null,
@@ -178,5 +192,48 @@ describe("showFile", () => {
     show("/p/a.tex", "old");
     show("/p/a.tex", content);
     expect(attached!.eolChanges).toEqual(eolChanges);
+  });
+});
+
+// A definition in a file no tab has shown is previewed from a model made for the moment; it must
+// neither outlive that moment unseen nor give the file's tab an older text to undo into.
+describe("a definition's preview model", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  const uri = "file:///p/defs.tex";
+  const lend = (text = "On disk.") => lendPreviewModel(monaco, monaco.Uri.parse(uri), async () => text);
+
+  it.each<[string, () => void, string | null]>([
+    ["is dropped once the preview has read it", () => {}, null],
+    ["becomes the tab's model, with the tab's text and no undo into the read one", () => showFile(monaco, editor, "/p/defs.tex", "Held.", 0), "Held."],
+    ["is kept while a peek shows it", () => void (models.get(uri)!.shownElsewhere = true), "On disk."],
+  ])("%s", async (_case, meanwhile, kept) => {
+    await lend();
+    expect(models.get(uri)).toMatchObject({ text: "On disk.", language: "latex" });
+    meanwhile();
+    vi.runAllTimers();
+    expect(models.get(uri)?.text ?? null).toBe(kept);
+    if (kept === "Held.") expect(attached).toMatchObject({ writes: 0, sets: 1 });
+  });
+
+  it("is dropped when the peek lets go of it", async () => {
+    await lend();
+    const model = models.get(uri)!;
+    model.shownElsewhere = true;
+    vi.runAllTimers();
+    model.shownElsewhere = false;
+    for (const listener of model.attachListeners) listener();
+    expect(models.has(uri)).toBe(false);
+  });
+
+  it.each<[string, boolean, () => Promise<string>, string | null]>([
+    ["a file that has a model", true, async () => "On disk.", "Held."],
+    ["a file that can't be read", false, () => Promise.reject("Failed to read"), null],
+  ])("is not made for %s", async (_case, shown, read, expected) => {
+    if (shown) show("/p/defs.tex", "Held.");
+    await lendPreviewModel(monaco, monaco.Uri.parse(uri), read);
+    vi.runAllTimers();
+    expect(models.get(uri)?.text ?? null).toBe(expected);
   });
 });

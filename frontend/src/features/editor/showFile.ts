@@ -5,6 +5,7 @@ import { writeWithFreshBracketPairs } from "./bracketPairsFromScratch";
 import type { ShownFile } from "./gotoLineQueue";
 import { languageForPath } from "./languageForPath";
 import type { CodeEditor, Monaco, TextModel } from "./monaco";
+import { adoptPreviewModel } from "./previewModels";
 
 // The count of its path (see OpenFilesState.pathGenerations) each model's text was last written for.
 // A model outlives its file's move or deletion in the editor's registry; the next file at its path
@@ -18,7 +19,8 @@ export function showFile(monaco: Monaco, editor: CodeEditor, filePath: string, c
     model = monaco.editor.createModel(content, languageForPath(filePath), uri);
   } else {
     const current = fileText(model);
-    const earlierFile = (generationOfModel.get(model) ?? 0) !== generation;
+    // A model made for a definition's preview holds the text read then, which no undo should bring back.
+    const earlierFile = adoptPreviewModel(model) || (generationOfModel.get(model) ?? 0) !== generation;
     if (current === "" || earlierFile) {
       // The file's text arriving after its tab was shown empty, or the text of another file than
       // the one the model was made for: no undo step (undoing it would empty the document or bring

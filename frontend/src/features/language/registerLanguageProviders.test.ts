@@ -36,7 +36,12 @@ vi.mock("../../api/events", () => ({
 }));
 vi.mock("../../api/shell", () => ({ Channel: class {} }));
 vi.mock("../../lib/windowEvents", () => ({ sendOpenFile: (path: string) => backEnd.opened.push(path) }));
-vi.mock("../editor", async () => ({ languageForPath: (await import("../editor/languageForPath")).languageForPath }));
+vi.mock("../editor", async () => ({
+  languageForPath: (await import("../editor/languageForPath")).languageForPath,
+  // Previews of definitions in other files are seen in the real window.
+  lendPreviewModel: async () => {},
+}));
+vi.mock("../../api/files", () => ({ readFile: async () => "" }));
 
 const { registerLanguageProviders } = await import("./registerLanguageProviders");
 const { createLspSessionStore } = await import("./lspSessionStore");

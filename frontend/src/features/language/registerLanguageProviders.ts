@@ -3,6 +3,7 @@
 // once per page; every request goes to the session of the moment through the back end.
 import type * as MonacoApi from "monaco-editor/editor/editor.api";
 import { onAppEvent } from "../../api/events";
+import { readFile } from "../../api/files";
 import { lspCompletion, lspDefinition, lspFormatting, lspHover } from "../../api/lsp";
 import { modelText } from "../../lib/modelText";
 import { fromFileUri, toFileUri } from "../../lib/uri";
@@ -13,6 +14,7 @@ import { citationItems, isInsideCitation } from "./citeCompletion";
 import { citationList } from "./citationList";
 import { documentKey, findDocumentUri, MARKER_OWNER, markerEntries } from "./diagnosticMarkers";
 import { docLookupOf, loadPackageDocs } from "../packages";
+import { lendPreviewModel } from "../editor";
 import { NO_DOCS, type DocLookup } from "./docLookup";
 import { toServerPosition, type EditorRange } from "./editorRange";
 import { mathPreviewColour } from "./mathPreviewColour";
@@ -139,7 +141,10 @@ export function registerLanguageProviders(monaco: Monaco, docs: () => Promise<Do
       } catch {
         return null;
       }
-      return definitionTargets(answer).map((target) => ({ uri: monaco.Uri.parse(target.uri), range: target.range }));
+      const targets = definitionTargets(answer).map((target) => ({ uri: monaco.Uri.parse(target.uri), range: target.range }));
+      // The editor previews a single definition on Ctrl+hover from a model of its file.
+      if (targets.length === 1) await lendPreviewModel(monaco, targets[0].uri, (path) => readFile({ path }));
+      return targets;
     },
   });
 
