@@ -50,13 +50,20 @@ std::expected<int, int> InotifyTree::add_folder_watch(const std::string& folder,
 
 std::expected<void, std::string> InotifyTree::watch(std::string root) {
   root_ = std::move(root);
-  // The root is what the user named, so a link there is followed.
-  const auto descriptor = add_folder_watch(root_, 0);
-  if (!descriptor) return std::unexpected(watch_error_text(descriptor.error()));
-  root_descriptor_ = *descriptor;
-  root_is_folder_ = platform::is_folder(root_);
+  if (const auto watched = watch_root(); !watched) {
+    return std::unexpected(watch_error_text(watched.error()));
+  }
   if (!root_is_folder_) return {};
   return watch_below(root_, platform::LinkAtPath::Follow, nullptr);
+}
+
+std::expected<void, int> InotifyTree::watch_root() {
+  // The root is what the user named, so a link there is followed.
+  const auto descriptor = add_folder_watch(root_, 0);
+  if (!descriptor) return std::unexpected(descriptor.error());
+  root_descriptor_ = *descriptor;
+  root_is_folder_ = platform::is_folder(root_);
+  return {};
 }
 
 std::expected<void, std::string> InotifyTree::watch_below(const std::string& top, platform::LinkAtPath top_link,
@@ -189,18 +196,15 @@ void InotifyTree::lose_root(std::vector<std::string>& changed) {
 }
 
 void InotifyTree::take_root_back(std::vector<std::string>& changed) {
-  const auto descriptor = add_folder_watch(root_, 0);
-  if (!descriptor) {
+  if (const auto watched = watch_root(); !watched) {
     // Gone again, or not to be watched: the parent's watch stays for the next return.
-    if (!is_skippable_folder_error(descriptor.error())) {
-      errors_.push_back(watch_error_text(descriptor.error()));
+    if (!is_skippable_folder_error(watched.error())) {
+      errors_.push_back(watch_error_text(watched.error()));
     }
     return;
   }
   inotify_.remove_watch(parent_descriptor_);
   parent_descriptor_ = -1;
-  root_descriptor_ = *descriptor;
-  root_is_folder_ = platform::is_folder(root_);
   changed.push_back(root_);
   if (!root_is_folder_) return;
   if (auto listed = watch_below(root_, platform::LinkAtPath::Follow, &changed); !listed) {

@@ -52,6 +52,9 @@ class InotifyTree {
   // The folder of the rename half still waiting for its partner left the
   // tree: stop watching it and everything below it.
   void forget_folder_moved_out();
+  // Watches `root_` itself and notes whether it is a folder; the system's
+  // error number when it cannot be watched.
+  std::expected<void, int> watch_root();
   // The root itself went away (deleted, or moved off its path): its watches
   // would report what happens to it elsewhere under the root's path, so they
   // end, and the parent folder is watched for the root's name coming back.

@@ -222,10 +222,13 @@ describe('compiling from the interface', () => {
   });
 });
 
+// The project's settings with automatic compiling on.
+const AUTO_COMPILE_CONFIG = '{\n  "engine": "pdflatex",\n  "main_file": "main.tex",\n  "auto_compile": true\n}\n';
+
 describe('compiling by itself after edits', () => {
   const opened = openedProject('letters', {
     'main.tex': '\\documentclass{article}\n\\begin{document}\nOne.\n\\end{document}\n',
-    '.lumeno/config.json': '{\n  "engine": "pdflatex",\n  "main_file": "main.tex",\n  "auto_compile": true\n}\n',
+    '.lumeno/config.json': AUTO_COMPILE_CONFIG,
   });
 
   it('compiles the text as typed, not as it was last saved', async () => {
@@ -251,7 +254,7 @@ describe('compiling by itself after edits of a chapter', () => {
   const opened = openedProject('report', {
     'main.tex': '\\documentclass{article}\n\\begin{document}\nOne.\n\\input{chapters/two}\n\\end{document}\n',
     'chapters/two.tex': 'In the chapter.\n',
-    '.lumeno/config.json': '{\n  "engine": "pdflatex",\n  "main_file": "main.tex",\n  "auto_compile": true\n}\n',
+    '.lumeno/config.json': AUTO_COMPILE_CONFIG,
   });
 
   it('compiles the edits of a chapter whose tab was left before the compile came', async () => {
@@ -280,7 +283,7 @@ describe('compiling by itself while a tab of a renamed folder holds edits', () =
   const opened = openedProject('notebook', {
     'main.tex': '\\documentclass{article}\n\\begin{document}\nOne.\n\\end{document}\n',
     'chapters/notes.tex': 'Notes.\n',
-    '.lumeno/config.json': '{\n  "engine": "pdflatex",\n  "main_file": "main.tex",\n  "auto_compile": true\n}\n',
+    '.lumeno/config.json': AUTO_COMPILE_CONFIG,
   });
 
   it('keeps the tab\'s edits, writes nothing under the old folder, and goes on compiling other edits', async () => {

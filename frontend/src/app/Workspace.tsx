@@ -13,7 +13,7 @@ import { createCompileStore, type OutputTab } from "../features/compile";
 import { createPendingEditReports } from "../features/editor";
 import { afterPaintOnceMarkersReady, createBibliographyStore, createLspSessionStore, setCitationList } from "../features/language";
 import { loadPackageDocs } from "../features/packages";
-import { createFileTreeStore, createOpenFilesStore, FileExplorer, saveUnsavedTexts } from "../features/files";
+import { createFileTreeStore, createOpenFilesStore, FileExplorer, hasUnsavedText, saveUnsavedTexts } from "../features/files";
 import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/texlive";
 import { useTheme } from "../features/theme";
 import { currentMainFile, nextMainFileChoice, resolveProjectFile, windowTitle, type MainFileChoice } from "../features/workspace";
@@ -315,13 +315,13 @@ export function Workspace() {
   assistantHooks.current = {
     async beforeFileChanged(path) {
       editReports.flush();
-      const { tabs, fileContents, savedContents, saveFile } = stores.openFiles.getState();
+      const state = stores.openFiles.getState();
       const target = normalizePath(path);
       // A closed tab's kept edits count too: they come back when the file is opened again, and
       // their next save would write the change away.
-      if (!Object.hasOwn(fileContents, target) || fileContents[target] === savedContents[target]) return;
-      await saveFile(target);
-      if (tabs.some((tab) => tab.path === target)) stores.lsp.getState().notifySave(target);
+      if (!hasUnsavedText(state, target)) return;
+      await state.saveFile(target);
+      if (state.tabs.some((tab) => tab.path === target)) stores.lsp.getState().notifySave(target);
     },
     async onFileEdited(path) {
       try {

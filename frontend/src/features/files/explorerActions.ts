@@ -1,8 +1,8 @@
 // What the explorer's menu items do. A failing command is only logged: the
 // rest of the action (the follow-up call, the refresh, the open) is skipped.
-import { createDirectory, createFile, deleteEntry, readFile, renameEntry } from "../../api/files";
-import { isMissingFile } from "../../lib/missingFile";
+import { createDirectory, createFile, deleteEntry, renameEntry } from "../../api/files";
 import { parentPath } from "../../lib/paths";
+import { entryAt } from "./entryAt";
 import { nameTaken } from "./entryNames";
 
 export type EntryKind = "file" | "folder";
@@ -15,20 +15,9 @@ export interface ExplorerCallbacks {
   onFileRenamed: (oldPath: string, newPath: string) => void;
 }
 
-/**
- * Whether anything lies at `path`. The input checks names against the entries the tree lists, which
- * leaves out hidden ones (".latexmkrc") and anything made since the listing, and creating or
- * renaming onto a file empties or replaces it. Only a read that finds nothing there lets the action
- * go ahead: a file that cannot be read as text (binary, too large, not readable) is still a file.
- */
-async function entryAt(path: string): Promise<boolean> {
-  try {
-    await readFile({ path });
-    return true;
-  } catch (reason) {
-    return !isMissingFile(reason);
-  }
-}
+// The input checks names against the entries the tree lists, which leaves out hidden ones
+// (".latexmkrc") and anything made since the listing, and creating or renaming onto a file empties or
+// replaces it: the disk is asked as well (`entryAt`) before either goes ahead.
 
 /** The folder's path as listed, "/", then the name (a native parent gives mixed separators). */
 export function childPath(parent: string, name: string): string {

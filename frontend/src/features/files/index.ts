@@ -4,6 +4,6 @@ export { FileExplorer, type FileExplorerProps } from "./FileExplorer";
 export { FileTreeNode, type FileTreeNodeProps } from "./FileTreeNode";
 export { NameInput, type NameInputProps } from "./NameInput";
 export { createFileTreeStore, useFileTree, type FileTreeState, type FileTreeStore } from "./fileTreeStore";
-export { createOpenFilesStore, type OpenFilesState, type OpenFilesStore, type Tab, type TextsByPath } from "./openFilesStore";
+export { createOpenFilesStore, hasUnsavedText, type OpenFilesState, type OpenFilesStore, type Tab, type TextsByPath } from "./openFilesStore";
 export { saveUnsavedTexts } from "./saveUnsavedTexts";
 export { fileIconForName, type FileIcon } from "./fileIcons";

@@ -58,6 +58,11 @@ function has(texts: TextsByPath, path: string): boolean {
   return Object.hasOwn(texts, path);
 }
 
+/** Whether a text is held for `path` that differs from what its file was last known to hold. */
+export function hasUnsavedText(state: Pick<OpenFilesState, "fileContents" | "savedContents">, path: string): boolean {
+  return has(state.fileContents, path) && state.fileContents[path] !== state.savedContents[path];
+}
+
 function withoutKey(texts: TextsByPath, path: string): Record<string, string> {
   const rest = { ...texts };
   delete rest[path];

@@ -1,7 +1,6 @@
 // Writing every unsaved text of the open files, for when the workspace that holds them goes away.
-import { readFile } from "../../api/files";
-import { isMissingFile } from "../../lib/missingFile";
-import type { OpenFilesStore } from "./openFilesStore";
+import { entryAt } from "./entryAt";
+import { hasUnsavedText, type OpenFilesStore } from "./openFilesStore";
 
 /**
  * Saves each held text that differs from what its file was last known to hold, the texts of
@@ -11,23 +10,14 @@ import type { OpenFilesStore } from "./openFilesStore";
  * others to go on; the paths that could not be written are returned.
  */
 export async function saveUnsavedTexts(openFiles: OpenFilesStore): Promise<string[]> {
-  const { tabs, fileContents, savedContents, readOnlyPaths, saveFile } = openFiles.getState();
-  const unsaved = Object.keys(fileContents).filter(
-    (path) => !readOnlyPaths.has(path) && fileContents[path] !== savedContents[path],
-  );
+  const state = openFiles.getState();
+  const { tabs, fileContents, readOnlyPaths, saveFile } = state;
+  const unsaved = Object.keys(fileContents).filter((path) => !readOnlyPaths.has(path) && hasUnsavedText(state, path));
   const saveUnlessGone = async (path: string) => {
-    if (!tabs.some((tab) => tab.path === path) && (await isGone(path))) return;
+    if (!tabs.some((tab) => tab.path === path) && !(await entryAt(path))) return;
     await saveFile(path);
   };
   const outcomes = await Promise.allSettled(unsaved.map(saveUnlessGone));
   return unsaved.filter((_, index) => outcomes[index].status === "rejected");
 }
 
-async function isGone(path: string): Promise<boolean> {
-  try {
-    await readFile({ path });
-    return false;
-  } catch (reason) {
-    return isMissingFile(reason);
-  }
-}
