@@ -1,7 +1,7 @@
 // The sign-in screen, signing in through the browser, signing out, a stored
 // sign-in, the theme and creating a project, in the real window.
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, afterEach, describe, it } from 'node:test';
 import { startApp, waitFor, xWindowNames } from './support/app.js';
@@ -128,6 +128,25 @@ describe('the account gate', () => {
     await visible(driver, byText('main.tex'));
     assert.ok(existsSync(join(home.path, 'Documents', 'Lumeno Projects', 'My Paper', 'main.tex')));
     await gone(driver, NEW_PROJECT, 'the welcome screen');
+  });
+
+  it('shows why a project could not be made under the field, keeps the form filled in, and drops the message on typing', async () => {
+    await start(settingsRecord({ auth_token: DEV_SERVICE_TOKEN }));
+    mkdirSync(join(home.path, 'Documents', 'Lumeno Projects', 'Thesis'), { recursive: true });
+    await click(driver, NEW_PROJECT);
+    await click(driver, byText('Report'));
+    const name = await click(driver, By.css('input[placeholder="Project name"]'));
+    await typeText(driver, 'Thesis\uE007'); // Enter starts the creation
+    const message = await visible(driver, byText("A project named 'Thesis' already exists"), 'the failure under the field');
+    const destructive = await message.getCssValue('color');
+    assert.equal(await name.getCssValue('border-top-color'), destructive, 'the field framed in the message\'s colour');
+    await saveScreenshot(driver, 'new-project-failed');
+    assert.equal(await name.getAttribute('value'), 'Thesis');
+    assert.equal(await (await visible(driver, byControl('Create'))).isEnabled(), true);
+
+    await typeText(driver, ' 2');
+    await gone(driver, byText("A project named 'Thesis' already exists"), 'the failure');
+    assert.notEqual(await name.getCssValue('border-top-color'), destructive);
   });
 
   it('takes an Enter that confirms an input method\'s characters as typing, not as Create', async () => {
