@@ -1,5 +1,6 @@
 // The sign-in screen, signing in through the browser, signing out, a stored
-// sign-in, the theme and creating a project, in the real window.
+// sign-in, the theme, and the welcome screen's recent projects and project
+// creation, in the real window.
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -128,6 +129,17 @@ describe('the account gate', () => {
     await visible(driver, byText('main.tex'));
     assert.ok(existsSync(join(home.path, 'Documents', 'Lumeno Projects', 'My Paper', 'main.tex')));
     await gone(driver, NEW_PROJECT, 'the welcome screen');
+  });
+
+  it('opens a recent project whose folder is gone as a project, with the read error, and puts it first', async () => {
+    const gone = '/nonexistent/lumeno-e2e/old-paper';
+    await start(settingsRecord({ auth_token: DEV_SERVICE_TOKEN, recent_projects: ['/tmp/lumeno-e2e-kept', gone] }));
+    await click(driver, byText('old-paper'), 'the recent project');
+    await visible(driver, byText('Failed to read directory'), 'the explorer\'s read error');
+    await visible(driver, byControl('Output'), 'the status bar of the pane layout');
+    await waitFor(async () => (await xWindowNames()).map(decodeWindowName).includes('Lumeno \u2014 old-paper'), { what: 'the title naming the project' });
+    await waitFor(() => settingsOf(home).recent_projects?.[0] === gone, { what: 'the folder first in the recent list' });
+    assert.deepEqual(settingsOf(home).recent_projects, [gone, '/tmp/lumeno-e2e-kept']);
   });
 
   it('shows why a project could not be made under the field, keeps the form filled in, and drops the message on typing', async () => {
