@@ -66,6 +66,9 @@ describe('compiling from the interface', () => {
     await waitFor(async () => (await editorText(driver))?.includes('First page.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
     await pressCtrl(driver, 'j');
     await visible(driver, By.css("[data-testid='output-panel']"));
+    // Before the first compile: both empty states.
+    await visible(driver, byText('Compile to see output'), "the output panel's empty state");
+    await visible(driver, byText('No preview'), "the PDF pane's empty state");
     await pressCtrl(driver, '\uE007'); // Ctrl+Enter
     const errorRow = await visible(
       driver,
@@ -99,6 +102,7 @@ describe('compiling from the interface', () => {
       { what: 'the PDF pages', timeoutMs: 20000 },
     );
     assert.ok(pages >= 2);
+    await visible(driver, byText(`${pages} pages`), "the PDF pane's page count");
     await waitFor(() => driver.executeScript("return document.querySelector('canvas[data-page=\"1\"]').width > 0"), {
       what: 'the first page drawn',
       timeoutMs: 20000,

@@ -6,17 +6,20 @@ import { spawn, execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { after, before, describe, it } from 'node:test';
 import { startApp, waitFor } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, settingsRecord } from './support/test-home.js';
-import { By, byControl, byText, click, visible } from './support/ui.js';
+import { By, Key, byControl, byText, click, visible } from './support/ui.js';
 
+// Its package-count line moves the dialog's phase on while it runs.
 const INSTALLER = [
   '$| = 1;',
   'print "installer started\\n";',
-  'sleep 2;',
+  'print "Installing [007/275, time/used: 0:00:01/0:00:01]: amsmath [12k]\\n";',
+  'sleep 3;',
   'print "installer gave up\\n";',
   'exit 1;',
   '',
@@ -113,6 +116,12 @@ describe('installing TeX Live from the interface', () => {
     await visible(driver, byText('Install TeX Live'), 'the dialog offering TeX Live at start', 20000);
     await click(driver, byControl('Install TeX Live'));
     await visible(driver, byText('Installing TeX Live'), 'the dialog of a running installation');
+    await visible(driver, byText('Installing packages (7/275)...'), "the installer's package count as the phase", 20000);
+    // A running installation cannot be dismissed: Escape and a click outside leave the dialog.
+    await driver.actions().sendKeys(Key.ESCAPE).perform();
+    await driver.actions().move({ x: 5, y: 400 }).click().perform();
+    await sleep(300);
+    await visible(driver, byText('Installing TeX Live'), 'the dialog still showing the run', 1000);
     // The stand-in installer fails: the dialog offers the installation again.
     await (await visible(driver, byControl('Later'), 'the offer after the failed run', 30000)).click();
     await click(driver, byText('thesis'), 'the recent project');
@@ -121,7 +130,9 @@ describe('installing TeX Live from the interface', () => {
     await visible(driver, By.css("[data-testid='output-panel']"), 'the output panel');
     await click(driver, By.xpath("//*[@data-testid='output-panel']//button[.//text()[normalize-space()='Install']]"), 'the Install tab');
     await visible(driver, byText('installer started'), "the installer's output");
+    await driver.executeScript("const list = document.querySelector('[data-testid=log-list]'); list.scrollTop = list.scrollHeight;");
     await visible(driver, byText('installer gave up'), "the installer's last line");
+    await visible(driver, byText('TeX Live installation failed. Check the output above for details.'), "the run's failure");
     await saveScreenshot(driver, 'texlive-install-log');
   });
 });
