@@ -82,6 +82,17 @@ describe('the writing assistant', () => {
     await saveScreenshot(driver, 'assistant-empty');
   });
 
+  it('a suggestion is sent as the question at once, and the suggestions go', async () => {
+    await newChat(null);
+    await click(driver, byControl('Find papers related to my topic'));
+    // Without a scenario the development service says it has no model.
+    await visible(driver, By.xpath("//*[contains(@class,'sd-agent-text')][contains(normalize-space(.),'needs Lumeno')]"), 'the no-model note', 15000);
+    await idle();
+    const [request] = await service.agentRequests();
+    assert.deepEqual(request.body.messages.at(-1).parts, [{ type: 'text', text: 'Find papers related to my topic' }]);
+    await gone(driver, byControl('Suggest citations for my paper'), 'the suggestions');
+  });
+
   it('streams a markdown answer, sending the project with the question', async () => {
     await newChat('answer');
     await ask('How should I structure the introduction?');
