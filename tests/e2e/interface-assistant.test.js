@@ -189,6 +189,34 @@ describe('the writing assistant', () => {
     await saveScreenshot(driver, 'assistant-tool-rows');
   });
 
+  it('keeps a row with a long path to one line inside the pane', async () => {
+    await newChat(null);
+    const long = 'a-rather-long-folder-name/another-rather-long-folder-name/and-a-third-one/notes-of-the-week.tex';
+    const failed = (toolName, toolCallId, input, errorText) => [
+      { type: 'tool-input-start', toolCallId, toolName },
+      { type: 'tool-input-available', toolCallId, toolName, input },
+      { type: 'tool-output-error', toolCallId, errorText },
+    ];
+    await service.setAgentTurns([
+      {
+        chunks: [{ type: 'start' }, { type: 'start-step' },
+          ...failed('deleteFile', 'call-delete-long', { path: long }, 'Failed to delete file'),
+          ...failed('readFile', 'call-read-long', { path: long }, `Could not read file: ${long}`),
+          { type: 'finish-step' }, { type: 'finish', finishReason: 'stop' }],
+      },
+    ]);
+    await ask('Tidy the notes');
+    await visible(driver, byText(`Delete failed (${long}): Failed to delete file`), 'the failed row', 15000);
+    await idle();
+    const rows = await driver.executeScript(`
+      const list = document.querySelector('.will-change-transform').parentElement;
+      const height = (text) => [...list.querySelectorAll('span')].find((span) => span.textContent.startsWith(text)).closest('div').getBoundingClientRect().height;
+      return { overflow: list.scrollWidth - list.clientWidth, result: height('Delete failed'), progress: height('Reading: ') };
+    `);
+    assert.equal(rows.overflow, 0, 'the message list scrolls sideways');
+    assert.equal(rows.result, rows.progress, 'the result row is taller than a one-line row');
+  });
+
   it('a chosen model is sent with the next question and kept in the settings', async () => {
     await newChat(null);
     await click(driver, byControl('Gemini 3 Flash'), 'the model picker');
