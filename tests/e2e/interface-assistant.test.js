@@ -417,6 +417,13 @@ describe('the writing assistant', () => {
     await service.setAgentScenario('unauthorized');
     await ask('Again');
     await visible(driver, By.xpath("//*[@data-testid='agent-error'][normalize-space()='Unauthorized']"), 'the refusal', 15000);
+    // A refusal without a body still shows its row: the icon, and no text.
+    await service.setAgentTurns([{ status: 401, body: '' }]);
+    await ask('Once more');
+    await gone(driver, By.xpath("//*[@data-testid='agent-error'][normalize-space()='Unauthorized']"), 'the earlier refusal', 15000);
+    const emptyRow = await visible(driver, By.css('[data-testid="agent-error"]'), 'the refusal without a text');
+    assert.equal((await emptyRow.getText()).trim(), '');
+    assert.equal((await emptyRow.findElements(By.css('svg'))).length, 1, 'the row\'s icon');
 
     await click(driver, byLabel('New chat'));
     await visible(driver, byText(EMPTY_STATE));
@@ -441,5 +448,45 @@ describe('the writing assistant', () => {
     await click(driver, byLabel('Close'));
     await gone(driver, byText(EMPTY_STATE));
     await gone(driver, input);
+  });
+});
+
+describe('the writing assistant with a stored model that is no longer offered', () => {
+  let service;
+  let home;
+  let driver;
+
+  before(async () => {
+    service = await startDevService();
+    home = prepareHome();
+    writeRecentProject(home, 'paper', { 'main.tex': MAIN }, DEV_SERVICE_TOKEN);
+    const settingsFile = join(home.path, '.config', 'app.lumeno.desktop', 'config.json');
+    writeFileSync(settingsFile, JSON.stringify({ ...JSON.parse(readFileSync(settingsFile, 'utf8')), preferred_model: 'vendor/retired-model' }));
+    if (!testToolsMissing()) installQuietTexlab(home);
+    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+    await click(driver, byText('paper'), 'the recent project');
+    await visible(driver, byText('Explorer'));
+  });
+  after(async () => {
+    await driver?.quit();
+    await stopDevService(service);
+    home?.remove();
+  });
+
+  it('the picker shows the first model with no item checked, and requests carry the stored id', async () => {
+    await click(driver, byControl('Agent'), 'the toolbar\'s Agent button');
+    await click(driver, byControl('Gemini 3 Flash'), 'the model picker');
+    await visible(driver, byControl('Kimi K2.5'), 'the model menu');
+    const items = await driver.findElements(By.css('[role="menuitem"]'));
+    assert.equal(items.length, 4);
+    for (const item of items) assert.deepEqual(await item.findElements(By.css('svg')), [], `a check mark on ${await item.getText()}`);
+    await typeText(driver, Key.ESCAPE);
+    await gone(driver, byControl('Kimi K2.5'), 'the model menu');
+
+    await click(driver, By.css("input[placeholder='Ask anything about your paper...']"), 'the question line');
+    await typeText(driver, 'Hello' + Key.ENTER);
+    await visible(driver, By.xpath("//*[contains(@class,'sd-agent-text')][contains(normalize-space(.),'needs Lumeno')]"), 'the no-model note', 15000);
+    const [request] = await service.agentRequests();
+    assert.equal(request.body.model, 'vendor/retired-model');
   });
 });
