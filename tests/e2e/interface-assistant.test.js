@@ -15,6 +15,16 @@ import { By, byControl, byLabel, byText, click, editorText, gone, Key, pressCtrl
 const MAIN = '\\documentclass{article}\n\\title{Old Title}\n\\begin{document}\n\\maketitle\nHello.\n\\end{document}\n';
 const EMPTY_STATE = 'Find papers, add citations, edit your document, and more.';
 
+// Starts the app against the development service and opens the recent project "paper".
+async function openPaper(home, service) {
+  // No texlab download is tried, so no notice of a failed one covers the pane.
+  if (!testToolsMissing()) installQuietTexlab(home);
+  const driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+  await click(driver, byText('paper'), 'the recent project');
+  await visible(driver, byText('Explorer'));
+  return driver;
+}
+
 describe('the writing assistant', () => {
   let service;
   let home;
@@ -40,11 +50,7 @@ describe('the writing assistant', () => {
     mkdirSync(join(home.path, 'elsewhere'), { recursive: true });
     writeFileSync(join(home.path, 'elsewhere', 'secret.tex'), 'secret\n');
     symlinkSync(join(home.path, 'elsewhere', 'secret.tex'), join(project, 'linked.tex'));
-    // No texlab download is tried, so no notice of a failed one covers the pane.
-    if (!testToolsMissing()) installQuietTexlab(home);
-    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
-    await click(driver, byText('paper'), 'the recent project');
-    await visible(driver, byText('Explorer'));
+    driver = await openPaper(home, service);
     await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
     await waitFor(async () => (await editorText(driver))?.includes('Old Title'), { what: 'main.tex in the editor', timeoutMs: 20000 });
   });
@@ -462,10 +468,7 @@ describe('the writing assistant with a stored model that is no longer offered', 
     writeRecentProject(home, 'paper', { 'main.tex': MAIN }, DEV_SERVICE_TOKEN);
     const settingsFile = join(home.path, '.config', 'app.lumeno.desktop', 'config.json');
     writeFileSync(settingsFile, JSON.stringify({ ...JSON.parse(readFileSync(settingsFile, 'utf8')), preferred_model: 'vendor/retired-model' }));
-    if (!testToolsMissing()) installQuietTexlab(home);
-    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
-    await click(driver, byText('paper'), 'the recent project');
-    await visible(driver, byText('Explorer'));
+    driver = await openPaper(home, service);
   });
   after(async () => {
     await driver?.quit();
