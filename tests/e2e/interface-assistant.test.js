@@ -15,6 +15,16 @@ import { By, byControl, byLabel, byText, click, editorText, gone, Key, pressCtrl
 const MAIN = '\\documentclass{article}\n\\title{Old Title}\n\\begin{document}\n\\maketitle\nHello.\n\\end{document}\n';
 const EMPTY_STATE = 'Find papers, add citations, edit your document, and more.';
 
+// Starts the app against the development service and opens the recent project "paper".
+async function openPaper(home, service) {
+  // No texlab download is tried, so no notice of a failed one covers the pane.
+  if (!testToolsMissing()) installQuietTexlab(home);
+  const driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+  await click(driver, byText('paper'), 'the recent project');
+  await visible(driver, byText('Explorer'));
+  return driver;
+}
+
 describe('the writing assistant', () => {
   let service;
   let home;
@@ -40,11 +50,7 @@ describe('the writing assistant', () => {
     mkdirSync(join(home.path, 'elsewhere'), { recursive: true });
     writeFileSync(join(home.path, 'elsewhere', 'secret.tex'), 'secret\n');
     symlinkSync(join(home.path, 'elsewhere', 'secret.tex'), join(project, 'linked.tex'));
-    // No texlab download is tried, so no notice of a failed one covers the pane.
-    if (!testToolsMissing()) installQuietTexlab(home);
-    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
-    await click(driver, byText('paper'), 'the recent project');
-    await visible(driver, byText('Explorer'));
+    driver = await openPaper(home, service);
     await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
     await waitFor(async () => (await editorText(driver))?.includes('Old Title'), { what: 'main.tex in the editor', timeoutMs: 20000 });
   });
@@ -80,6 +86,17 @@ describe('the writing assistant', () => {
     assert.equal(await driver.findElement(byLabel('New chat')).isEnabled(), false);
     await visible(driver, byControl('Gemini 3 Flash'), 'the model picker');
     await saveScreenshot(driver, 'assistant-empty');
+  });
+
+  it('a suggestion is sent as the question at once, and the suggestions go', async () => {
+    await newChat(null);
+    await click(driver, byControl('Find papers related to my topic'));
+    // Without a scenario the development service says it has no model.
+    await visible(driver, By.xpath("//*[contains(@class,'sd-agent-text')][contains(normalize-space(.),'needs Lumeno')]"), 'the no-model note', 15000);
+    await idle();
+    const [request] = await service.agentRequests();
+    assert.deepEqual(request.body.messages.at(-1).parts, [{ type: 'text', text: 'Find papers related to my topic' }]);
+    await gone(driver, byControl('Suggest citations for my paper'), 'the suggestions');
   });
 
   it('streams a markdown answer, sending the project with the question', async () => {
@@ -176,6 +193,34 @@ describe('the writing assistant', () => {
     }
     await idle();
     await saveScreenshot(driver, 'assistant-tool-rows');
+  });
+
+  it('keeps a row with a long path to one line inside the pane', async () => {
+    await newChat(null);
+    const long = 'a-rather-long-folder-name/another-rather-long-folder-name/and-a-third-one/notes-of-the-week.tex';
+    const failed = (toolName, toolCallId, input, errorText) => [
+      { type: 'tool-input-start', toolCallId, toolName },
+      { type: 'tool-input-available', toolCallId, toolName, input },
+      { type: 'tool-output-error', toolCallId, errorText },
+    ];
+    await service.setAgentTurns([
+      {
+        chunks: [{ type: 'start' }, { type: 'start-step' },
+          ...failed('deleteFile', 'call-delete-long', { path: long }, 'Failed to delete file'),
+          ...failed('readFile', 'call-read-long', { path: long }, `Could not read file: ${long}`),
+          { type: 'finish-step' }, { type: 'finish', finishReason: 'stop' }],
+      },
+    ]);
+    await ask('Tidy the notes');
+    await visible(driver, byText(`Delete failed (${long}): Failed to delete file`), 'the failed row', 15000);
+    await idle();
+    const rows = await driver.executeScript(`
+      const list = document.querySelector('.will-change-transform').parentElement;
+      const height = (text) => [...list.querySelectorAll('span')].find((span) => span.textContent.startsWith(text)).closest('div').getBoundingClientRect().height;
+      return { overflow: list.scrollWidth - list.clientWidth, result: height('Delete failed'), progress: height('Reading: ') };
+    `);
+    assert.equal(rows.overflow, 0, 'the message list scrolls sideways');
+    assert.equal(rows.result, rows.progress, 'the result row is taller than a one-line row');
   });
 
   it('a chosen model is sent with the next question and kept in the settings', async () => {
@@ -378,6 +423,13 @@ describe('the writing assistant', () => {
     await service.setAgentScenario('unauthorized');
     await ask('Again');
     await visible(driver, By.xpath("//*[@data-testid='agent-error'][normalize-space()='Unauthorized']"), 'the refusal', 15000);
+    // A refusal without a body still shows its row: the icon, and no text.
+    await service.setAgentTurns([{ status: 401, body: '' }]);
+    await ask('Once more');
+    await gone(driver, By.xpath("//*[@data-testid='agent-error'][normalize-space()='Unauthorized']"), 'the earlier refusal', 15000);
+    const emptyRow = await visible(driver, By.css('[data-testid="agent-error"]'), 'the refusal without a text');
+    assert.equal((await emptyRow.getText()).trim(), '');
+    assert.equal((await emptyRow.findElements(By.css('svg'))).length, 1, 'the row\'s icon');
 
     await click(driver, byLabel('New chat'));
     await visible(driver, byText(EMPTY_STATE));
@@ -402,5 +454,42 @@ describe('the writing assistant', () => {
     await click(driver, byLabel('Close'));
     await gone(driver, byText(EMPTY_STATE));
     await gone(driver, input);
+  });
+});
+
+describe('the writing assistant with a stored model that is no longer offered', () => {
+  let service;
+  let home;
+  let driver;
+
+  before(async () => {
+    service = await startDevService();
+    home = prepareHome();
+    writeRecentProject(home, 'paper', { 'main.tex': MAIN }, DEV_SERVICE_TOKEN);
+    const settingsFile = join(home.path, '.config', 'app.lumeno.desktop', 'config.json');
+    writeFileSync(settingsFile, JSON.stringify({ ...JSON.parse(readFileSync(settingsFile, 'utf8')), preferred_model: 'vendor/retired-model' }));
+    driver = await openPaper(home, service);
+  });
+  after(async () => {
+    await driver?.quit();
+    await stopDevService(service);
+    home?.remove();
+  });
+
+  it('the picker shows the first model with no item checked, and requests carry the stored id', async () => {
+    await click(driver, byControl('Agent'), 'the toolbar\'s Agent button');
+    await click(driver, byControl('Gemini 3 Flash'), 'the model picker');
+    await visible(driver, byControl('Kimi K2.5'), 'the model menu');
+    const items = await driver.findElements(By.css('[role="menuitem"]'));
+    assert.equal(items.length, 4);
+    for (const item of items) assert.deepEqual(await item.findElements(By.css('svg')), [], `a check mark on ${await item.getText()}`);
+    await typeText(driver, Key.ESCAPE);
+    await gone(driver, byControl('Kimi K2.5'), 'the model menu');
+
+    await click(driver, By.css("input[placeholder='Ask anything about your paper...']"), 'the question line');
+    await typeText(driver, 'Hello' + Key.ENTER);
+    await visible(driver, By.xpath("//*[contains(@class,'sd-agent-text')][contains(normalize-space(.),'needs Lumeno')]"), 'the no-model note', 15000);
+    const [request] = await service.agentRequests();
+    assert.equal(request.body.model, 'vendor/retired-model');
   });
 });

@@ -40,12 +40,12 @@ const RESULT_ICONS = {
   check: <Check className={GREEN} />,
 } satisfies Record<ResultIcon, ReactNode>;
 
-/** The outcome of a call that changed (or would have changed) a project file. */
+/** The outcome of a call that changed (or would have changed) a project file; one line, as a progress row. */
 export function ResultRow({ icon, text }: { icon: ResultIcon; text: string }) {
   return (
     <RowFrame>
       {RESULT_ICONS[icon]}
-      <span className="min-w-0">{text}</span>
+      <span className="min-w-0 flex-1 truncate">{text}</span>
     </RowFrame>
   );
 }
