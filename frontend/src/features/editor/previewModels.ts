@@ -44,7 +44,9 @@ function release(model: TextModel): void {
     const attached = model.onDidChangeAttached(() => {
       if (model.isAttachedToEditor()) return;
       attached.dispose();
-      release(model);
+      // Let go of in the middle of the editor's own work with it: the peek, closing, still
+      // removes its marks from the model after that.
+      setTimeout(() => release(model), 0);
     });
     return;
   }
