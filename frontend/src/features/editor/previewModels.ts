@@ -32,6 +32,11 @@ export async function lendPreviewModel(monaco: Monaco, uri: Uri, readText: (path
   setTimeout(() => release(model), 0);
 }
 
+/** Whether `model` is one made for a preview that no tab has taken over. */
+export function isPreviewModel(model: TextModel): boolean {
+  return previewModels.has(model);
+}
+
 /** Whether `model` was made for a preview; it belongs to the file's tab from now on. */
 export function adoptPreviewModel(model: TextModel): boolean {
   return previewModels.delete(model);
