@@ -14,7 +14,7 @@ import { startApp, waitFor } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, settingsRecord } from './support/test-home.js';
-import { By, byText, click, editorText, Key, pressCtrl, typeText, visible } from './support/ui.js';
+import { By, byText, click, editorText, gone, Key, pressCtrl, typeText, visible } from './support/ui.js';
 
 const RELEASE_API_STAND_IN = fileURLToPath(new URL('../support/release_api_stand_in.py', import.meta.url));
 const RELEASE_PATH = '/repos/latex-lsp/texlab/releases/latest';
@@ -67,6 +67,10 @@ const treeRow = (name) => By.xpath(`//*[@data-testid='file-explorer']//*[normali
 // The rendered token of the editor that holds `text`.
 const editorToken = (text) => By.xpath(`//*[contains(@class,'view-lines')]//span[not(*) and contains(text(),'${text}')]`);
 const HOVER = By.css('.monaco-hover:not(.hidden)');
+const PEEK_LINES = By.css('.peekview-widget .monaco-editor .view-lines');
+const peekText = (driver) =>
+  driver.executeScript("const lines = document.querySelector('.peekview-widget .monaco-editor .view-lines'); return lines ? lines.innerText.replace(/\\u00a0/g, ' ') : null;");
+const tabNamed = (name) => By.xpath(`//*[@role='tab'][contains(normalize-space(.), '${name}')]`);
 
 async function openProjectFile(driver, projectName, file, shownText) {
   await click(driver, byText(projectName), 'the recent project');
@@ -461,6 +465,34 @@ describe('a language server installed as texlab', { skip: FAKE_SERVER ? false : 
     await saveScreenshot(driver, 'language-definition-preview');
   });
 
+  // Only the shown file's model reports its edits to the open files: text typed into another
+  // file's model in the peek would be written over when that file's tab is shown, or go with a
+  // model made only for the preview.
+  async function typeIntoPeekOfDefinition() {
+    await click(driver, editorToken('server'));
+    await driver.actions().keyDown(Key.CONTROL).keyDown(Key.SHIFT).sendKeys(Key.F10).keyUp(Key.SHIFT).keyUp(Key.CONTROL).perform();
+    await waitFor(async () => (await peekText(driver))?.includes('Definitions live here.'), {
+      what: 'the definition in the peek',
+      timeoutMs: 10000,
+    });
+    await click(driver, PEEK_LINES);
+    await typeText(driver, 'XYZ');
+    await visible(driver, byText('Cannot edit in read-only editor'), 'the read-only notice');
+    assert.equal((await peekText(driver)).trim(), 'Definitions live here.');
+    // Escape closes the notice first, then the peek.
+    await waitFor(
+      async () => {
+        await typeText(driver, Key.ESCAPE);
+        return (await driver.findElements(PEEK_LINES)).length === 0 || undefined;
+      },
+      { what: 'the peek to close on Escape', intervalMs: 300 },
+    );
+  }
+
+  it('keeps text from being typed into the peek of a file no tab has shown', async () => {
+    await typeIntoPeekOfDefinition();
+  });
+
   it('opens the file of a definition in its tab', async () => {
     await click(driver, editorToken('server'));
     await typeText(driver, Key.F12);
@@ -468,5 +500,13 @@ describe('a language server installed as texlab', { skip: FAKE_SERVER ? false : 
       what: 'the definition\'s file in the editor',
       timeoutMs: 10000,
     });
+  });
+
+  it('keeps text from being typed into the peek of a file open in another tab', async () => {
+    await click(driver, tabNamed('main.tex'));
+    await typeIntoPeekOfDefinition();
+    await click(driver, tabNamed('defs.tex'));
+    await waitFor(async () => (await editorText(driver))?.includes('Definitions live here.'), { what: 'defs.tex in the editor' });
+    assert.equal(await driver.findElement(tabNamed('defs.tex')).getAttribute('data-dirty'), 'false');
   });
 });

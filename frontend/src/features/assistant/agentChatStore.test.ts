@@ -472,25 +472,22 @@ describe("client tools", () => {
   });
 
   // The service may name a call with an id it used before: the call is not run a second time,
-  // and it ends with a failure the model can read rather than waiting for ever. In a later
-  // message the failure goes back to the service at once; in the same message the chat client
-  // puts the call back in its first place, before the new step, where the re-send rule does not
-  // look, so it goes with the next question.
-  it.each<[string, Response[][], boolean]>([
+  // and it ends with a failure the model can read rather than waiting for ever. The failure goes
+  // back to the service at once, also in the same message, where the chat client puts the call
+  // back in its first place, before the new step.
+  it.each<[string, Response[][]]>([
     [
       "in a later message",
       [
         [sse(reply(...toolCall("readFile", "r1", { path: "main.tex" }))), sse(textReply("Read."))],
         [sse(reply(...toolCall("readFile", "r1", { path: "other.tex" }))), sse(textReply("ok"))],
       ],
-      true,
     ],
     [
       "in the same message",
-      [[sse(reply(...toolCall("readFile", "r1", { path: "main.tex" }))), sse(reply(...toolCall("readFile", "r1", { path: "other.tex" })))]],
-      false,
+      [[sse(reply(...toolCall("readFile", "r1", { path: "main.tex" }))), sse(reply(...toolCall("readFile", "r1", { path: "other.tex" }))), sse(textReply("ok"))]],
     ],
-  ])("a call id used again %s is not run again and does not stay pending", async (_, questions, resent) => {
+  ])("a call id used again %s is not run again and its failure goes back at once", async (_, questions) => {
     const store = makeStore();
     await until(() => files.readFile.mock.calls.length === 1);
     files.readFile.mockClear();
@@ -503,11 +500,13 @@ describe("client tools", () => {
     await until(() => reused()?.state === "output-error");
     expect(reused()).toMatchObject({ input: { path: "other.tex" }, errorText: "Tool call r1 was already run" });
     expect(files.readFile.mock.calls.map(([args]) => args.path)).toEqual(["/p/main.tex"]);
-    if (resent) {
-      await until(() => requests.length === 4);
-      const lastSent = (requests[3].body.messages as UIMessage[]).at(-1)!;
-      expect(toolParts(lastSent).filter((p) => p.toolCallId === "r1").at(-1)).toMatchObject({ state: "output-error" });
-    }
+    const answerCount = questions.flat().length;
+    await until(() => requests.length === answerCount);
+    const lastSent = (requests[answerCount - 1].body.messages as UIMessage[]).at(-1)!;
+    expect(toolParts(lastSent).filter((p) => p.toolCallId === "r1").at(-1)).toMatchObject({ state: "output-error" });
+    // The reply to the failure is the last: the failure, once sent, brings no further re-send.
+    await settle();
+    expect(requests).toHaveLength(answerCount);
   });
 
   it("drops a result that arrives after New chat", async () => {

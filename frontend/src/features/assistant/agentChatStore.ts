@@ -89,6 +89,9 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   // naming a new call with an id it used before: it is not run again, but it must not wait for a
   // result that never comes either.
   const endedToolCalls = new Set<string>();
+  // Those of them failed in the last message since the last request went out: the re-send rule
+  // counts them as calls of the message's last step (see shouldResend).
+  const calledAgainUnsent = new Set<string>();
   // The project each tool call was made for: the one its request was sent
   // with. A change the user approves after opening another project must not
   // land in that one, where the same names mean other files.
@@ -131,6 +134,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     fetch: agentFetch,
     stallMs: deps.replyStallMs,
     prepareSendMessagesRequest: async ({ messages }) => {
+      calledAgainUnsent.clear();
       try {
         const [config, serviceUrl] = await Promise.all([loadAppConfig(), getServiceUrl()]);
         const endpoint = agentEndpoint(serviceUrl);
@@ -150,7 +154,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
   const chat = new (class extends AbstractChat<UIMessage> {})({
     state: chatState,
     transport,
-    sendAutomaticallyWhen: shouldResend,
+    sendAutomaticallyWhen: ({ messages }) => shouldResend({ messages }, calledAgainUnsent),
     // Runs once the reply has ended, before the chat client decides on the re-send. A reply
     // stopped here (the workspace is going) is left as it is.
     onFinish: ({ isAbort, isError }) => {
@@ -207,6 +211,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     for (const call of pendingClientToolCalls(last ? [last] : [], new Set())) {
       // Taken out while its failure is recorded, so a change meanwhile does not record it twice.
       if (!endedToolCalls.delete(call.toolCallId)) continue;
+      calledAgainUnsent.add(call.toolCallId);
       void recordToolResult({
         tool: call.toolName,
         toolCallId: call.toolCallId,
@@ -278,6 +283,7 @@ export function createAgentChatStore(deps: AgentChatDeps): AgentChatStore {
     chat.messages = [];
     handledToolCalls.clear();
     endedToolCalls.clear();
+    calledAgainUnsent.clear();
     callRoots.clear();
   }
 

@@ -8,6 +8,7 @@ import { EDITOR_OPTIONS, editorTheme, type ResolvedTheme } from "./editorOptions
 import type { ShownFile } from "./gotoLineQueue";
 import { loadMonaco } from "./loadMonaco";
 import type { CodeEditor, Monaco, TextModel } from "./monaco";
+import { editPeeksOfShownFileOnly } from "./peekEditing";
 import type { PendingEditReports } from "./pendingEditReports";
 import { showFile } from "./showFile";
 import { useLatest } from "./useLatest";
@@ -107,6 +108,7 @@ export function CodeEditorHost(props: CodeEditorHostProps) {
           return text;
         });
       }),
+      editPeeksOfShownFileOnly(monaco, created),
     ];
     latest.current.onEditor(created);
     setEditor(created);

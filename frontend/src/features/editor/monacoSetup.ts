@@ -25,6 +25,8 @@ import "monaco-editor/features/wordOperations/register";
 import "monaco-editor/features/format/register";
 import "monaco-editor/features/gotoSymbol/register";
 import "monaco-editor/editor/contrib/gotoSymbol/browser/goToCommands";
+// The peek view that goToCommands' Peek Definition opens.
+import "monaco-editor/features/referenceSearch/register";
 import "monaco-editor/features/hover/register";
 import "monaco-editor/features/snippet/register";
 import "monaco-editor/features/suggest/register";

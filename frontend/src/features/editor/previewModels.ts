@@ -32,6 +32,11 @@ export async function lendPreviewModel(monaco: Monaco, uri: Uri, readText: (path
   setTimeout(() => release(model), 0);
 }
 
+/** Whether `model` is one made for a preview that no tab has taken over. */
+export function isPreviewModel(model: TextModel): boolean {
+  return previewModels.has(model);
+}
+
 /** Whether `model` was made for a preview; it belongs to the file's tab from now on. */
 export function adoptPreviewModel(model: TextModel): boolean {
   return previewModels.delete(model);
@@ -44,7 +49,9 @@ function release(model: TextModel): void {
     const attached = model.onDidChangeAttached(() => {
       if (model.isAttachedToEditor()) return;
       attached.dispose();
-      release(model);
+      // Let go of in the middle of the editor's own work with it: the peek, closing, still
+      // removes its marks from the model after that.
+      setTimeout(() => release(model), 0);
     });
     return;
   }

@@ -224,6 +224,9 @@ describe("a definition's preview model", () => {
     vi.runAllTimers();
     model.shownElsewhere = false;
     for (const listener of model.attachListeners) listener();
+    // Not while the peek is still closing: it goes on using the model after letting go of it.
+    expect(models.has(uri)).toBe(true);
+    vi.runAllTimers();
     expect(models.has(uri)).toBe(false);
   });
 

@@ -6,6 +6,7 @@ const backEnd = vi.hoisted(() => ({
   answers: {} as Record<string, unknown>,
   diagnostics: null as null | ((payload: unknown) => void),
   opened: [] as string[],
+  previews: new Set<unknown>(),
 }));
 
 vi.mock("../../api/lsp", () => {
@@ -40,6 +41,7 @@ vi.mock("../editor", async () => ({
   languageForPath: (await import("../editor/languageForPath")).languageForPath,
   // Previews of definitions in other files are seen in the real window.
   lendPreviewModel: async () => {},
+  isPreviewModel: (model: unknown) => backEnd.previews.has(model),
 }));
 vi.mock("../../api/files", () => ({ readFile: async () => "" }));
 
@@ -137,6 +139,23 @@ describe("registered providers", () => {
     await providers.definition[0].provideDefinition!(main, { lineNumber: 1, column: 2 });
     expect(backEnd.calls.slice(2)).toEqual(["change v3 \\s", "hover", "definition"]);
     session.getState().dispose();
+  });
+
+  // The peek of a definition in a file no tab has open shows a model made for the preview.
+  it("ask about a preview's model without opening its file to the server", async () => {
+    const defs = model("file:///p/defs.tex", "Definitions live here.");
+    backEnd.previews.add(defs);
+    const { providers } = fakeMonaco([defs]);
+    const session = createLspSessionStore(vi.fn());
+    session.getState().setProjectRoot("/p", null);
+    await settle();
+    backEnd.calls.length = 0;
+    await providers.hover[0].provideHover!(defs, { lineNumber: 1, column: 2 });
+    await providers.definition[0].provideDefinition!(defs, { lineNumber: 1, column: 2 });
+    expect(backEnd.calls).toEqual(["hover", "definition"]);
+    expect(session.getState().opened.size).toBe(0);
+    session.getState().dispose();
+    backEnd.previews.clear();
   });
 
   it("show the server's hover as untrusted markdown without HTML", async () => {

@@ -14,7 +14,7 @@ import { citationItems, isInsideCitation } from "./citeCompletion";
 import { citationList } from "./citationList";
 import { documentKey, findDocumentUri, MARKER_OWNER, markerEntries } from "./diagnosticMarkers";
 import { docLookupOf, loadPackageDocs } from "../packages";
-import { lendPreviewModel } from "../editor";
+import { isPreviewModel, lendPreviewModel } from "../editor";
 import { NO_DOCS, type DocLookup } from "./docLookup";
 import { toServerPosition, type EditorRange } from "./editorRange";
 import { mathPreviewColour } from "./mathPreviewColour";
@@ -38,10 +38,15 @@ function serverDocument(model: TextModel): { path: string; uri: string } {
   return { path, uri: toFileUri(path) };
 }
 
-/** The server is told of the model's current text before it is asked about a position in it. */
+/**
+ * The server is told of the model's current text before it is asked about a position in it. A
+ * preview's model (the peek of a definition) holds the text on disk of a file no tab has open, which
+ * the server reads itself: opened to the server for it, the document would never be closed, and
+ * the server would go on with that text after the file changed on disk.
+ */
 function serverQuery(model: TextModel, position: Position | null): { uri: string; line: number; character: number } {
   const { path, uri } = serverDocument(model);
-  syncBeforeRequest(path, modelText(model));
+  if (!isPreviewModel(model)) syncBeforeRequest(path, modelText(model));
   return position ? { uri, ...toServerPosition(position) } : { uri, line: 0, character: 0 };
 }
 
