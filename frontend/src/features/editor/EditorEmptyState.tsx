@@ -7,7 +7,7 @@ export function EditorEmptyState() {
       icon={FileIcon}
       title="No file open"
       hint="Select a file from the explorer to start editing"
-      className="w-full flex-1 bg-background"
+      className="w-full flex-1"
     />
   );
 }
