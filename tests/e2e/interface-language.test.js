@@ -222,6 +222,15 @@ describe('language features without a language server', () => {
       'the documentation of \\frac in the hover',
     );
     assert.ok(text.includes('\\frac{num}{den}'), text);
+    // The hover reaches past the editor's side here: all of it shows, over the pane beside.
+    const hiddenCorners = await driver.executeScript(`
+      const hover = [...document.querySelectorAll('.monaco-hover:not(.hidden)')].find((h) => h.innerText.includes('Displays a fraction'));
+      const frame = hover.closest('.monaco-resizable-hover') ?? hover;
+      const box = hover.getBoundingClientRect();
+      const corners = [[box.left + 2, box.top + 2], [box.right - 2, box.top + 2], [box.right - 2, box.bottom - 2]];
+      return corners.filter(([x, y]) => !frame.contains(document.elementFromPoint(x, y)));
+    `);
+    assert.deepEqual(hiddenCorners, []);
     await saveScreenshot(driver, 'language-frac-hover');
   });
 

@@ -272,6 +272,18 @@ describe('the workspace', () => {
       await driver.actions().move({ origin: close }).click().perform();
     }
     await visible(driver, byText('No file open'));
+    // The empty state stands on the editor pane's own background, not on a band of the page's.
+    const [shown, pane] = await driver.executeScript(`
+      const paneColour = document.createElement('div');
+      paneColour.style.backgroundColor = 'var(--panel-bg)';
+      document.body.append(paneColour);
+      const wanted = getComputedStyle(paneColour).backgroundColor;
+      paneColour.remove();
+      let element = [...document.querySelectorAll('p')].find((p) => p.textContent === 'No file open');
+      while (element && getComputedStyle(element).backgroundColor === 'rgba(0, 0, 0, 0)') element = element.parentElement;
+      return [element && getComputedStyle(element).backgroundColor, wanted];
+    `);
+    assert.equal(shown, pane);
     await waitFor(async () => (await titles()).includes('Lumeno \u2014 paper'), { what: 'the title without a file' });
     await waitFor(async () => !/Ln \d+/.test(await statusBar()), { what: 'the status bar without a caret' });
   });

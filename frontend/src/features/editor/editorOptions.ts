@@ -29,4 +29,7 @@ export const EDITOR_OPTIONS: editor.IStandaloneEditorConstructionOptions = {
   overviewRulerBorder: false,
   hideCursorInOverviewRuler: true,
   scrollbar: { verticalScrollbarSize: 6, horizontalScrollbarSize: 6, verticalSliderSize: 6 },
+  // The hover and the suggestions' details may reach past the editor's side; its pane clips what
+  // overflows it, so they are laid over the window instead.
+  fixedOverflowWidgets: true,
 };

@@ -55,7 +55,7 @@ function EditorTab({ tab, active, onSelect, onClose }: EditorTabProps) {
       onKeyDown={onKeyDown}
       className={cn(
         "group flex shrink-0 cursor-pointer items-center gap-1.5 px-3 text-[13px] whitespace-nowrap outline-none select-none focus-visible:bg-surface-raised",
-        active ? "bg-panel text-foreground" : "bg-transparent text-muted-foreground hover:text-foreground",
+        active ? "bg-panel text-foreground" : "bg-transparent text-muted-foreground",
       )}
     >
       <FileText className={cn("size-3.5 shrink-0", active && "text-accent")} />
