@@ -265,9 +265,10 @@ describe('the workspace', () => {
     await click(driver, treeRow('main.tex'));
     await click(driver, By.css('.monaco-editor .view-lines'));
     await waitFor(async () => /Ln \d+, Col \d+/.test(await statusBar()), { what: 'the caret in the status bar' });
-    // The close buttons show on hover only: the pointer goes to each before the click.
+    // The close buttons show on hover only: the pointer goes to each before the click. The shown
+    // file's tab is the one kept in sight when the strip overflows.
     for (let tabsLeft = 10; tabsLeft > 0; tabsLeft -= 1) {
-      const [close] = await driver.findElements(By.css('[aria-label^="Close "][type="button"]'));
+      const [close] = await driver.findElements(By.css('[role=tab][aria-selected=true] [aria-label^="Close "][type="button"]'));
       if (!close) break;
       await driver.actions().move({ origin: close }).click().perform();
     }
@@ -437,6 +438,23 @@ describe('the workspace', () => {
     assert.ok(!shown.some((text) => text.includes('Draft to drop') || text.includes('unsaved')), JSON.stringify(shown));
     assert.equal(await editorText(driver), '');
     assert.equal(readFileSync(join(project, 'draft.tex'), 'utf8'), '');
+  });
+
+  it('keeps the shown file\'s tab in sight when the strip holds more tabs than it can show', async () => {
+    const names = Array.from({ length: 12 }, (_, i) => `section-${String(i + 1).padStart(2, '0')}.tex`);
+    for (const name of names) writeFileSync(join(project, name), `Text of ${name}.\n`);
+    const activeTabInSight = () =>
+      driver.executeScript(`
+        const strip = document.querySelector('[role=tablist]').getBoundingClientRect();
+        const tab = document.querySelector('[role=tab][aria-selected=true]').getBoundingClientRect();
+        return tab.left >= strip.left - 1 && tab.right <= strip.right + 1;`);
+    for (const name of [...names, names[0]]) {
+      await click(driver, treeRow(name));
+      await waitFor(async () => (await editorText(driver))?.includes(`Text of ${name}.`), { what: `${name} in the editor` });
+      await waitFor(activeTabInSight, { what: `the tab of ${name} in sight` });
+    }
+    const overflows = await driver.executeScript("const s = document.querySelector('[role=tablist]'); return s.scrollWidth > s.clientWidth;");
+    assert.ok(overflows, 'the strip holds more tabs than it shows');
   });
 
   it('follows the folder again once it is back after being moved away', async () => {

@@ -1,6 +1,6 @@
 // The strip of open files above the editor.
 import { FileText, X } from "lucide-react";
-import type { KeyboardEvent, MouseEvent } from "react";
+import { type KeyboardEvent, type MouseEvent, useEffect, useRef } from "react";
 import { cn } from "../../lib/cn";
 import type { Tab } from "./openFilesStore";
 
@@ -36,6 +36,12 @@ interface EditorTabProps {
 }
 
 function EditorTab({ tab, active, onSelect, onClose }: EditorTabProps) {
+  // A tab opened or chosen from the tree may lie beyond the strip's scrolled part; the shown
+  // file's tab is always in sight.
+  const element = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (active) element.current?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  }, [active]);
   const close = (event: MouseEvent) => {
     event.stopPropagation();
     onClose();
@@ -47,6 +53,7 @@ function EditorTab({ tab, active, onSelect, onClose }: EditorTabProps) {
   };
   return (
     <div
+      ref={element}
       role="tab"
       tabIndex={0}
       aria-selected={active}
