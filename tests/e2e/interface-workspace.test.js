@@ -265,9 +265,10 @@ describe('the workspace', () => {
     await click(driver, treeRow('main.tex'));
     await click(driver, By.css('.monaco-editor .view-lines'));
     await waitFor(async () => /Ln \d+, Col \d+/.test(await statusBar()), { what: 'the caret in the status bar' });
-    // The close buttons show on hover only: the pointer goes to each before the click.
+    // The close buttons show on hover only: the pointer goes to each before the click. The active
+    // tab's is taken, as the strip keeps that tab in view.
     for (let tabsLeft = 10; tabsLeft > 0; tabsLeft -= 1) {
-      const [close] = await driver.findElements(By.css('[aria-label^="Close "][type="button"]'));
+      const [close] = await driver.findElements(By.css('[aria-selected="true"] [aria-label^="Close "][type="button"]'));
       if (!close) break;
       await driver.actions().move({ origin: close }).click().perform();
     }
@@ -445,5 +446,30 @@ describe('the workspace', () => {
     writeFileSync(join(project, 'appendix.tex'), 'Appendix.\n');
     await waitFor(async () => (await editorText(driver))?.includes('@book{b'), { what: 'the clean tab reloaded' });
     await visible(driver, treeRow('appendix.tex'), 'the new file in the tree');
+  });
+
+  it('keeps the active tab in view when more tabs are open than the strip shows', async () => {
+    // Whether the selected tab lies within the strip's shown part.
+    const activeTabShown = (name) =>
+      driver.executeScript(
+        `const strip = document.querySelector('[role=tablist]');
+         const tab = strip?.querySelector('[aria-selected=true]');
+         if (!tab || tab.innerText.trim() !== arguments[0]) return false;
+         const shown = strip.getBoundingClientRect(), box = tab.getBoundingClientRect();
+         return box.left >= shown.left - 1 && box.right <= shown.right + 1;`,
+        name,
+      );
+    const names = ['main.tex', 'empty.tex', 'paragraph.tex', 'marked.tex', 'ends.tex', 'latin.tex', 'slow.tex', 'appendix.tex', 'refs.bib'];
+    // The last ones are opened at the strip's far end, then the first one again from the tree.
+    for (const name of [...names, names[0]]) {
+      const row = await driver.findElement(treeRow(name));
+      await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", row);
+      await row.click();
+      await waitFor(() => activeTabShown(name), { what: `the tab of ${name} selected and in view` });
+    }
+    assert.ok(
+      await driver.executeScript("const strip = document.querySelector('[role=tablist]'); return strip.scrollWidth > strip.clientWidth"),
+      'the tabs do not all fit in the strip',
+    );
   });
 });

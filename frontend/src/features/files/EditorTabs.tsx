@@ -1,6 +1,6 @@
 // The strip of open files above the editor.
 import { FileText, X } from "lucide-react";
-import type { KeyboardEvent, MouseEvent } from "react";
+import { useLayoutEffect, useRef, type KeyboardEvent, type MouseEvent } from "react";
 import { cn } from "../../lib/cn";
 import type { Tab } from "./openFilesStore";
 
@@ -12,9 +12,17 @@ export interface EditorTabsProps {
 }
 
 export function EditorTabs({ tabs, activeTab, onSelectTab, onCloseTab }: EditorTabsProps) {
+  const strip = useRef<HTMLDivElement>(null);
+  // A file opened from the tree, an error row or the PDF comes to a tab that may lie beyond the
+  // strip's scrolled part: it is brought into view, or no tab would show which file is shown.
+  useLayoutEffect(() => {
+    const element = strip.current;
+    const active = element?.querySelector<HTMLElement>('[aria-selected="true"]');
+    if (element && active) revealSideways(element, active);
+  }, [activeTab]);
   if (tabs.length === 0) return null;
   return (
-    <div role="tablist" className="flex h-10 shrink-0 items-stretch overflow-x-auto overflow-y-hidden bg-sidebar">
+    <div ref={strip} role="tablist" className="flex h-10 shrink-0 items-stretch overflow-x-auto overflow-y-hidden bg-sidebar">
       {tabs.map((tab) => (
         <EditorTab
           key={tab.path}
@@ -26,6 +34,14 @@ export function EditorTabs({ tabs, activeTab, onSelectTab, onCloseTab }: EditorT
       ))}
     </div>
   );
+}
+
+// Only the strip scrolls: scrollIntoView would move the panes around it as well.
+function revealSideways(strip: HTMLElement, tab: HTMLElement): void {
+  const shown = strip.getBoundingClientRect();
+  const box = tab.getBoundingClientRect();
+  if (box.left < shown.left) strip.scrollLeft -= shown.left - box.left;
+  else if (box.right > shown.right) strip.scrollLeft += box.right - shown.right;
 }
 
 interface EditorTabProps {
