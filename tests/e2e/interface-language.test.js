@@ -14,7 +14,7 @@ import { startApp, waitFor } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, settingsRecord } from './support/test-home.js';
-import { By, byText, click, editorText, gone, Key, pressCtrl, typeText, visible } from './support/ui.js';
+import { By, byText, click, editorText, gone, inputFocused, Key, pressCtrl, rightClick, typeText, visible } from './support/ui.js';
 
 const RELEASE_API_STAND_IN = fileURLToPath(new URL('../support/release_api_stand_in.py', import.meta.url));
 const RELEASE_PATH = '/repos/latex-lsp/texlab/releases/latest';
@@ -517,5 +517,31 @@ describe('a language server installed as texlab', { skip: FAKE_SERVER ? false : 
     await click(driver, tabNamed('defs.tex'));
     await waitFor(async () => (await editorText(driver))?.includes('Definitions live here.'), { what: 'defs.tex in the editor' });
     assert.equal(await driver.findElement(tabNamed('defs.tex')).getAttribute('data-dirty'), 'false');
+  });
+
+  // The server takes an open document's text from the client, not from the disk: a document left
+  // open under the name it had would live on in the server beside the renamed file.
+  it('closes the document under its old name when its file is renamed in the explorer', async () => {
+    const serverLog = join(folder, 'server.log');
+    const documentsOpen = () => {
+      const open = new Set();
+      for (const line of readFileSync(serverLog, 'utf8').split('\n')) {
+        if (!line.startsWith('{')) continue;
+        const { method, params } = JSON.parse(line);
+        const name = params?.textDocument?.uri?.split('/').pop();
+        if (method === 'textDocument/didOpen') open.add(name);
+        if (method === 'textDocument/didClose') open.delete(name);
+      }
+      return [...open].sort();
+    };
+    await waitFor(() => documentsOpen().includes('defs.tex'), { what: 'the server told of defs.tex', timeoutMs: 10000 });
+    await rightClick(driver, await visible(driver, treeRow('defs.tex')));
+    await click(driver, byText('Rename'));
+    await inputFocused(driver);
+    await pressCtrl(driver, 'a');
+    await typeText(driver, `macros.tex${Key.ENTER}`);
+    await visible(driver, treeRow('macros.tex'), 'the renamed file in the explorer');
+    await waitFor(() => documentsOpen().includes('macros.tex'), { what: 'the server told of macros.tex', timeoutMs: 10000 });
+    assert.deepEqual(documentsOpen(), ['macros.tex', 'main.tex']);
   });
 });

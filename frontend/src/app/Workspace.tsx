@@ -307,8 +307,13 @@ export function Workspace() {
   // Stable, so the explorer (a row per entry, hundreds in a large project) is
   // not drawn again whenever something else in the workspace changes.
   const openFileFromTree = useCallback((path: string) => stores.openFiles.getState().openFile(path), [stores]);
+  // The server holds an open document's text in place of the file's: under its old name it would
+  // live on beside the renamed file. The tab is told again under its new name once it is shown.
   const renameTab = useCallback(
-    (from: string, to: string) => stores.openFiles.getState().renameTab(from, to),
+    (from: string, to: string) => {
+      stores.lsp.getState().notifyClose(from);
+      stores.openFiles.getState().renameTab(from, to);
+    },
     [stores],
   );
 

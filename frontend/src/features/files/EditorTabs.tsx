@@ -12,9 +12,18 @@ export interface EditorTabsProps {
 }
 
 export function EditorTabs({ tabs, activeTab, onSelectTab, onCloseTab }: EditorTabsProps) {
+  const strip = useRef<HTMLDivElement>(null);
+  // A file opened from the tree, an error row or the PDF comes to a tab that may lie beyond the
+  // strip's scrolled part: it is brought into view, or no tab would show which file is shown. After
+  // the paint, so that opening a file does not wait for the strip's layout.
+  useEffect(() => {
+    const element = strip.current;
+    const active = element?.querySelector<HTMLElement>('[aria-selected="true"]');
+    if (element && active) revealSideways(element, active);
+  }, [activeTab]);
   if (tabs.length === 0) return null;
   return (
-    <div role="tablist" className="flex h-10 shrink-0 items-stretch overflow-x-auto overflow-y-hidden bg-sidebar">
+    <div ref={strip} role="tablist" className="flex h-10 shrink-0 items-stretch overflow-x-auto overflow-y-hidden bg-sidebar">
       {tabs.map((tab) => (
         <EditorTab
           key={tab.path}
@@ -28,6 +37,14 @@ export function EditorTabs({ tabs, activeTab, onSelectTab, onCloseTab }: EditorT
   );
 }
 
+// Only the strip scrolls: scrollIntoView would move the panes around it as well.
+function revealSideways(strip: HTMLElement, tab: HTMLElement): void {
+  const shown = strip.getBoundingClientRect();
+  const box = tab.getBoundingClientRect();
+  if (box.left < shown.left) strip.scrollLeft -= shown.left - box.left;
+  else if (box.right > shown.right) strip.scrollLeft += box.right - shown.right;
+}
+
 interface EditorTabProps {
   tab: Tab;
   active: boolean;
@@ -36,12 +53,6 @@ interface EditorTabProps {
 }
 
 function EditorTab({ tab, active, onSelect, onClose }: EditorTabProps) {
-  // A tab opened or chosen from the tree may lie beyond the strip's scrolled part; the shown
-  // file's tab is always in sight.
-  const element = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (active) element.current?.scrollIntoView({ block: "nearest", inline: "nearest" });
-  }, [active]);
   const close = (event: MouseEvent) => {
     event.stopPropagation();
     onClose();
@@ -53,7 +64,6 @@ function EditorTab({ tab, active, onSelect, onClose }: EditorTabProps) {
   };
   return (
     <div
-      ref={element}
       role="tab"
       tabIndex={0}
       aria-selected={active}
