@@ -16,6 +16,9 @@ export interface BibliographyState {
 export type BibliographyStore = StoreApi<BibliographyState>;
 
 export function createBibliographyStore(): BibliographyStore {
+  // Scans overlap (a .bib written twice in quick succession) and answer in any order: only the
+  // latest one started may set the lists, or an older file's entries would stay until the next change.
+  let scansStarted = 0;
   return createStore<BibliographyState>()((set, get) => ({
     projectRoot: null,
     bibFiles: [],
@@ -30,6 +33,7 @@ export function createBibliographyStore(): BibliographyStore {
     async rescan() {
       const { projectRoot } = get();
       if (projectRoot === null) return;
+      const scan = ++scansStarted;
       let bibFiles: string[];
       try {
         bibFiles = await findBibFiles({ projectRoot });
@@ -38,8 +42,8 @@ export function createBibliographyStore(): BibliographyStore {
         return;
       }
       // A scan of a folder that is no longer open must not overwrite the lists of the new one.
-      const stillOpen = () => get().projectRoot === projectRoot;
-      if (!stillOpen()) return;
+      const stillLatest = () => scan === scansStarted && get().projectRoot === projectRoot;
+      if (!stillLatest()) return;
       set({ bibFiles });
       const citations: BibEntry[] = [];
       for (const path of bibFiles) {
@@ -49,7 +53,7 @@ export function createBibliographyStore(): BibliographyStore {
           console.error(`Failed to parse ${path}:`, error);
         }
       }
-      if (stillOpen()) set({ citations });
+      if (stillLatest()) set({ citations });
     },
   }));
 }
