@@ -291,11 +291,14 @@ describe("a path that stops naming its file", () => {
     expect(tabOf("/p/d.tex")?.dirty).toBe(false);
   });
 
-  it("keeps a deleted file's text out when a read of it was under way", async () => {
+  it.each([
+    ["deleted", () => state().forgetFile("/p/d.tex")],
+    ["renamed away", () => state().renameTab("/p/d.tex", "/p/e.tex")],
+  ])("keeps a %s file's text off its old path when a read of it was under way", async (_case, goAway) => {
     await openAll("/p/d.tex");
     const reload = pendingRead();
     const reloading = state().reloadFile("/p/d.tex");
-    state().forgetFile("/p/d.tex");
+    goAway();
     reload.answer("text of /p/d.tex");
     await reloading;
     expect(state().fileContents).not.toHaveProperty("/p/d.tex");

@@ -267,9 +267,11 @@ export function createOpenFilesStore(): OpenFilesStore {
           .map((tab) => (tab.path === oldPath ? { ...tab, path: newPath, name: lastPathComponent(newPath) } : tab));
         const readOnly = state.readOnlyPaths.has(oldPath);
         // The moved text counts as an edit of the new path: a read of that path
-        // begun before the move must not replace it.
+        // begun before the move must not replace it. A read of the old path
+        // begun before it must not bring its text back there either, where a
+        // file made later at that name would show it instead of its own.
         editCounts.set(newPath, editsOf(newPath) + editsOf(oldPath) + 1);
-        editCounts.delete(oldPath);
+        editCounts.set(oldPath, editsOf(oldPath) + 1);
         set({
           tabs,
           activeTab: state.activeTab === oldPath ? newPath : state.activeTab,
