@@ -346,6 +346,23 @@ describe("scheduleAutoCompile", () => {
   });
 });
 
+describe("switching automatic compiling off", () => {
+  // Another folder opened within the delay turns the switch off until its own setting is read:
+  // the run asked for by the edits of the folder left must not start and show its log and PDF there.
+  it("drops the run still waiting for its delay", async () => {
+    vi.useFakeTimers();
+    backEnd.compileLatex.mockResolvedValue(null);
+    const store = createCompileStore(recordingToasts().toasts);
+    store.getState().setAutoCompile(true);
+    store.getState().scheduleAutoCompile("/left", "main.tex");
+    await vi.advanceTimersByTimeAsync(1000);
+    store.getState().setAutoCompile(false);
+    store.getState().setAutoCompile(true);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(backEnd.compileLatex).not.toHaveBeenCalled();
+  });
+});
+
 describe("an automatic compile's save", () => {
   it.each([
     { save: "done", compiled: true },

@@ -198,7 +198,15 @@ export function createCompileStore(
       installingPackage: null,
 
       setEngine: (engine) => set({ engine }),
-      setAutoCompile: (autoCompile) => set({ autoCompile }),
+      setAutoCompile: (autoCompile) => {
+        // Off (another folder opened, whose setting is not read yet): a run the edits asked for
+        // before is dropped rather than started for the folder left.
+        if (!autoCompile) {
+          clearTimeout(autoCompileTimer);
+          autoCompileTimer = undefined;
+        }
+        set({ autoCompile });
+      },
 
       async detectTexLive() {
         try {
