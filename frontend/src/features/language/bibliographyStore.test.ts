@@ -93,4 +93,24 @@ describe("BibliographyStore", () => {
     expect(store.getState().bibFiles).toEqual(["/p/new.bib"]);
     expect(keys(store.getState().citations)).toEqual(["new"]);
   });
+
+  it("an earlier scan still sets the lists when the later one's file search fails", async () => {
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    backEnd.findBibFiles
+      .mockImplementationOnce(async () => {
+        await held;
+        return ["/p/refs.bib"];
+      })
+      .mockRejectedValueOnce("Failed to read dir");
+    backEnd.parseBibtex.mockResolvedValue([entry("r1")]);
+    const store = createBibliographyStore();
+    store.setState({ projectRoot: "/p" });
+    const earlier = store.getState().rescan();
+    await store.getState().rescan();
+    release();
+    await earlier;
+    expect(store.getState().bibFiles).toEqual(["/p/refs.bib"]);
+    expect(keys(store.getState().citations)).toEqual(["r1"]);
+  });
 });

@@ -16,9 +16,11 @@ export interface BibliographyState {
 export type BibliographyStore = StoreApi<BibliographyState>;
 
 export function createBibliographyStore(): BibliographyStore {
-  // Scans overlap (a .bib written twice in quick succession) and answer in any order: only the
-  // latest one started may set the lists, or an older file's entries would stay until the next change.
+  // Scans overlap (a .bib written twice in quick succession) and answer in any order: once a later
+  // scan has found the files, an earlier one sets nothing, or an older file's entries would stay
+  // until the next change. A later scan whose file search failed leaves the earlier one to finish.
   let scansStarted = 0;
+  let newestListed = 0;
   return createStore<BibliographyState>()((set, get) => ({
     projectRoot: null,
     bibFiles: [],
@@ -42,8 +44,9 @@ export function createBibliographyStore(): BibliographyStore {
         return;
       }
       // A scan of a folder that is no longer open must not overwrite the lists of the new one.
-      const stillLatest = () => scan === scansStarted && get().projectRoot === projectRoot;
+      const stillLatest = () => scan >= newestListed && get().projectRoot === projectRoot;
       if (!stillLatest()) return;
+      newestListed = scan;
       set({ bibFiles });
       const citations: BibEntry[] = [];
       for (const path of bibFiles) {
