@@ -160,6 +160,54 @@ describe("stopCompilation", () => {
     await store.getState().stopCompilation();
     expect(store.getState().isCompiling).toBe(stillCompiling);
   });
+
+  // A stop asked for before the back end has the run cannot reach it there.
+  it.each([
+    {
+      name: "a run waiting for the folder another run holds never starts",
+      arrange: async (store: ReturnType<typeof createCompileStore>) => {
+        const releaseOther = await store.getState().acquireBuildFolder();
+        backEnd.compileLatex.mockResolvedValue(null);
+        return { compiling: store.getState().compile("/p", "main.tex"), reachBackEnd: releaseOther };
+      },
+      starts: 0,
+      stops: 1,
+    },
+    {
+      name: "a run whose call is on its way is stopped again once the back end has it",
+      arrange: async (store: ReturnType<typeof createCompileStore>) => {
+        let answer!: (value: null) => void;
+        backEnd.compileLatex.mockReturnValueOnce(new Promise((resolve) => (answer = resolve)));
+        return { compiling: store.getState().compile("/p", "main.tex"), reachBackEnd: () => answer(null) };
+      },
+      starts: 1,
+      stops: 2,
+    },
+  ])("$name", async ({ arrange, starts, stops }) => {
+    const store = createCompileStore(recordingToasts().toasts);
+    backEnd.stopCompilation.mockResolvedValue(null);
+    const { compiling, reachBackEnd } = await arrange(store);
+    await store.getState().stopCompilation();
+    reachBackEnd();
+    await compiling;
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(starts);
+    expect(backEnd.stopCompilation).toHaveBeenCalledTimes(stops);
+    expect(store.getState().isCompiling).toBe(false);
+  });
+
+  it("a run stopped while it waited gives the folder back for the next run", async () => {
+    const store = createCompileStore(recordingToasts().toasts);
+    const releaseOther = await store.getState().acquireBuildFolder();
+    backEnd.compileLatex.mockResolvedValue(null);
+    backEnd.stopCompilation.mockResolvedValue(null);
+    const stopped = store.getState().compile("/p", "main.tex");
+    await store.getState().stopCompilation();
+    releaseOther();
+    await stopped;
+    await store.getState().compile("/p", "main.tex");
+    expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+    expect(store.getState().isCompiling).toBe(true);
+  });
 });
 
 describe("dispose, when the workspace goes", () => {
@@ -295,6 +343,23 @@ describe("scheduleAutoCompile", () => {
     store.getState().dispose();
     await vi.advanceTimersByTimeAsync(5000);
     expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("switching automatic compiling off", () => {
+  // Another folder opened within the delay turns the switch off until its own setting is read:
+  // the run asked for by the edits of the folder left must not start and show its log and PDF there.
+  it("drops the run still waiting for its delay", async () => {
+    vi.useFakeTimers();
+    backEnd.compileLatex.mockResolvedValue(null);
+    const store = createCompileStore(recordingToasts().toasts);
+    store.getState().setAutoCompile(true);
+    store.getState().scheduleAutoCompile("/left", "main.tex");
+    await vi.advanceTimersByTimeAsync(1000);
+    store.getState().setAutoCompile(false);
+    store.getState().setAutoCompile(true);
+    await vi.advanceTimersByTimeAsync(5000);
+    expect(backEnd.compileLatex).not.toHaveBeenCalled();
   });
 });
 

@@ -83,7 +83,8 @@ export function createCompileStore(
   // run stopped between engine passes goes on to its end); once another run has started they
   // belong to nobody on screen.
   let shownRun = 0;
-  // The run that was going when the store was disposed: stopped as soon as the back end has it.
+  // The run that was going when a stop was asked for or the store was disposed: stopped as soon as
+  // the back end has it, and never started when it was still waiting for the build folder.
   let abandonedRun = 0;
   // A compile asked for before the store was disposed can still arrive after it, once the save
   // it waited for is done: no one would see it, nor could stop it.
@@ -197,7 +198,15 @@ export function createCompileStore(
       installingPackage: null,
 
       setEngine: (engine) => set({ engine }),
-      setAutoCompile: (autoCompile) => set({ autoCompile }),
+      setAutoCompile: (autoCompile) => {
+        // Off (another folder opened, whose setting is not read yet): a run the edits asked for
+        // before is dropped rather than started for the folder left.
+        if (!autoCompile) {
+          clearTimeout(autoCompileTimer);
+          autoCompileTimer = undefined;
+        }
+        set({ autoCompile });
+      },
 
       async detectTexLive() {
         try {
@@ -218,6 +227,7 @@ export function createCompileStore(
         const release = takeFreeBuildFolder() ?? (await acquireBuildFolder());
         if (run === abandonedRun) {
           release();
+          if (run === shownRun && !disposed) set({ isCompiling: false });
           return;
         }
         const onEvent = new Channel<CompileEvent>((event) => {
@@ -240,6 +250,9 @@ export function createCompileStore(
       },
 
       async stopCompilation() {
+        // A run still waiting for the build folder, or whose call is on its way, is not in the
+        // back end's hands yet: the stop below cannot reach it, so it must not start afterwards.
+        abandonedRun = shownRun;
         try {
           await stopCompilation();
           set({ isCompiling: false });

@@ -291,11 +291,14 @@ describe("a path that stops naming its file", () => {
     expect(tabOf("/p/d.tex")?.dirty).toBe(false);
   });
 
-  it("keeps a deleted file's text out when a read of it was under way", async () => {
+  it.each([
+    ["deleted", () => state().forgetFile("/p/d.tex")],
+    ["renamed away", () => state().renameTab("/p/d.tex", "/p/e.tex")],
+  ])("keeps a %s file's text off its old path when a read of it was under way", async (_case, goAway) => {
     await openAll("/p/d.tex");
     const reload = pendingRead();
     const reloading = state().reloadFile("/p/d.tex");
-    state().forgetFile("/p/d.tex");
+    goAway();
     reload.answer("text of /p/d.tex");
     await reloading;
     expect(state().fileContents).not.toHaveProperty("/p/d.tex");
@@ -492,6 +495,40 @@ describe("edits made while a read is under way", () => {
     reading.answer("same");
     await reloading;
     expect(tabOf("/p/a.tex")?.dirty).toBe(false);
+  });
+});
+
+// The back end runs reads side by side, so one begun earlier (on a slow disk, a network folder)
+// can answer after one begun later. A reload is asked for because the file changed since the reads
+// before it began: once one has been taken, an older read's text must not replace it.
+describe("a read that answers after a later reload of the same file", () => {
+  it.each([
+    { earlier: "the opening read", dirty: false },
+    { earlier: "an earlier reload of a clean tab", dirty: false },
+    { earlier: "an earlier read of a dirty tab's file", dirty: true },
+  ])("leaves the later reload's text: $earlier", async ({ earlier, dirty }) => {
+    let earlierRead: ReturnType<typeof pendingRead>;
+    let opening: Promise<void> | null = null;
+    if (earlier === "the opening read") {
+      earlierRead = pendingRead();
+      opening = state().openFile("/p/a.tex");
+    } else {
+      await openAll("/p/a.tex");
+      if (dirty) state().updateContent("/p/a.tex", "unsaved");
+      // The first change's reaction: its read is the one held back.
+      earlierRead = pendingRead();
+      void state().handleFilesChanged(["/p/a.tex"]);
+    }
+    const laterRead = pendingRead();
+    const reacting = state().handleFilesChanged(["/p/a.tex"]);
+    laterRead.answer("second change");
+    await reacting;
+    earlierRead.answer("first change");
+    await opening;
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(state().savedContents["/p/a.tex"]).toBe("second change");
+    expect(state().fileContents["/p/a.tex"]).toBe(dirty ? "unsaved" : "second change");
+    expect(tabOf("/p/a.tex")?.dirty).toBe(dirty);
   });
 });
 

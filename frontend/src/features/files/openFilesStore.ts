@@ -111,17 +111,31 @@ export function createOpenFilesStore(): OpenFilesStore {
     // A tab with unsaved edits keeps them when its file changes on disk, but what the disk now
     // holds is read all the same: left at the older text, an undo back to it would mark the tab
     // clean over a file holding other text, and Ctrl+S would then write nothing.
-    const readSavedText = async (path: string) => {
+    // Reads of one file answer in any order (the back end runs them side by side, and a slow disk
+    // can hold one back). A reload is asked for because the file changed, so once one has been
+    // taken, a read begun before it brings an older text: its answer is dropped (null).
+    let readsStarted = 0;
+    const reloadsTaken = new Map<string, number>();
+    const readUnlessOutdated = async (path: string, isReload: boolean): Promise<string | null> => {
+      const ticket = ++readsStarted;
       const text = await readFile({ path });
-      takeSavedText(path, text);
+      if ((reloadsTaken.get(path) ?? 0) > ticket) return null;
+      if (isReload) reloadsTaken.set(path, ticket);
+      return text;
+    };
+
+    const readSavedText = async (path: string) => {
+      const text = await readUnlessOutdated(path, true);
+      if (text !== null) takeSavedText(path, text);
     };
 
     // Reads the file and takes its text as the held and saved text, unless the
     // text was edited meanwhile: then the edits stay and only the saved text
     // (what the disk holds) is taken.
-    const readIntoStore = async (path: string) => {
+    const readIntoStore = async (path: string, isReload: boolean) => {
       const editsBefore = editsOf(path);
-      const text = await readFile({ path });
+      const text = await readUnlessOutdated(path, isReload);
+      if (text === null) return;
       if (editsOf(path) !== editsBefore) {
         takeSavedText(path, text);
         return;
@@ -136,7 +150,7 @@ export function createOpenFilesStore(): OpenFilesStore {
       });
     };
 
-    const reloadFile = (path: string) => readIntoStore(normalizePath(path));
+    const reloadFile = (path: string) => readIntoStore(normalizePath(path), true);
 
     const writeHeldText = async (path: string) => {
       const { fileContents, savedContents, readOnlyPaths } = get();
@@ -204,7 +218,7 @@ export function createOpenFilesStore(): OpenFilesStore {
         });
         if (has(fileContents, path)) return;
         try {
-          await readIntoStore(path);
+          await readIntoStore(path, false);
         } catch (reason) {
           set({ readOnlyPaths: setMember(get().readOnlyPaths, path, true) });
           throw reason;
@@ -253,9 +267,11 @@ export function createOpenFilesStore(): OpenFilesStore {
           .map((tab) => (tab.path === oldPath ? { ...tab, path: newPath, name: lastPathComponent(newPath) } : tab));
         const readOnly = state.readOnlyPaths.has(oldPath);
         // The moved text counts as an edit of the new path: a read of that path
-        // begun before the move must not replace it.
+        // begun before the move must not replace it. A read of the old path
+        // begun before it must not bring its text back there either, where a
+        // file made later at that name would show it instead of its own.
         editCounts.set(newPath, editsOf(newPath) + editsOf(oldPath) + 1);
-        editCounts.delete(oldPath);
+        editCounts.set(oldPath, editsOf(oldPath) + 1);
         set({
           tabs,
           activeTab: state.activeTab === oldPath ? newPath : state.activeTab,

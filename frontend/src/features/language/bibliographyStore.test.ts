@@ -61,4 +61,56 @@ describe("BibliographyStore", () => {
     expect(store.getState().bibFiles).toEqual(["/new/refs.bib"]);
     expect(keys(store.getState().citations)).toEqual(["new"]);
   });
+
+  // A .bib written twice in quick succession (a reference manager's export) starts two scans of
+  // the same folder; whichever of their answers comes last, the lists are those of the later one.
+  it.each([
+    { held: "file search", holdFind: true },
+    { held: "parse", holdFind: false },
+  ])("an earlier scan of the same folder whose $held answers last leaves the later scan's lists", async ({ holdFind }) => {
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    let scans = 0;
+    backEnd.findBibFiles.mockImplementation(async () => {
+      const first = ++scans === 1;
+      if (first && holdFind) await held;
+      return first ? ["/p/old.bib"] : ["/p/new.bib"];
+    });
+    backEnd.parseBibtex.mockImplementation(async ({ path }: { path: string }) => {
+      if (path === "/p/old.bib") {
+        if (!holdFind) await held;
+        return [entry("old")];
+      }
+      return [entry("new")];
+    });
+    const store = createBibliographyStore();
+    store.setState({ projectRoot: "/p" });
+    const earlier = store.getState().rescan();
+    await vi.waitFor(() => expect(holdFind ? backEnd.findBibFiles : backEnd.parseBibtex).toHaveBeenCalled());
+    await store.getState().rescan();
+    release();
+    await earlier;
+    expect(store.getState().bibFiles).toEqual(["/p/new.bib"]);
+    expect(keys(store.getState().citations)).toEqual(["new"]);
+  });
+
+  it("an earlier scan still sets the lists when the later one's file search fails", async () => {
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    backEnd.findBibFiles
+      .mockImplementationOnce(async () => {
+        await held;
+        return ["/p/refs.bib"];
+      })
+      .mockRejectedValueOnce("Failed to read dir");
+    backEnd.parseBibtex.mockResolvedValue([entry("r1")]);
+    const store = createBibliographyStore();
+    store.setState({ projectRoot: "/p" });
+    const earlier = store.getState().rescan();
+    await store.getState().rescan();
+    release();
+    await earlier;
+    expect(store.getState().bibFiles).toEqual(["/p/refs.bib"]);
+    expect(keys(store.getState().citations)).toEqual(["r1"]);
+  });
 });

@@ -16,6 +16,11 @@ export interface BibliographyState {
 export type BibliographyStore = StoreApi<BibliographyState>;
 
 export function createBibliographyStore(): BibliographyStore {
+  // Scans overlap (a .bib written twice in quick succession) and answer in any order: once a later
+  // scan has found the files, an earlier one sets nothing, or an older file's entries would stay
+  // until the next change. A later scan whose file search failed leaves the earlier one to finish.
+  let scansStarted = 0;
+  let newestListed = 0;
   return createStore<BibliographyState>()((set, get) => ({
     projectRoot: null,
     bibFiles: [],
@@ -30,6 +35,7 @@ export function createBibliographyStore(): BibliographyStore {
     async rescan() {
       const { projectRoot } = get();
       if (projectRoot === null) return;
+      const scan = ++scansStarted;
       let bibFiles: string[];
       try {
         bibFiles = await findBibFiles({ projectRoot });
@@ -38,8 +44,9 @@ export function createBibliographyStore(): BibliographyStore {
         return;
       }
       // A scan of a folder that is no longer open must not overwrite the lists of the new one.
-      const stillOpen = () => get().projectRoot === projectRoot;
-      if (!stillOpen()) return;
+      const stillLatest = () => scan >= newestListed && get().projectRoot === projectRoot;
+      if (!stillLatest()) return;
+      newestListed = scan;
       set({ bibFiles });
       const citations: BibEntry[] = [];
       for (const path of bibFiles) {
@@ -49,7 +56,7 @@ export function createBibliographyStore(): BibliographyStore {
           console.error(`Failed to parse ${path}:`, error);
         }
       }
-      if (stillOpen()) set({ citations });
+      if (stillLatest()) set({ citations });
     },
   }));
 }
