@@ -102,7 +102,9 @@ describe('compiling from the interface', () => {
       { what: 'the PDF pages', timeoutMs: 20000 },
     );
     assert.ok(pages >= 2);
-    await visible(driver, byText(`${pages} pages`), "the PDF pane's page count");
+    // The header counts the document's pages, drawn near the view or not.
+    const pageCount = execFileSync('pdfinfo', [join(project, '.lumeno', 'build', 'main.pdf')], { encoding: 'utf8' }).match(/^Pages:\s+(\d+)/m)[1];
+    await visible(driver, byText(`${pageCount} pages`), "the PDF pane's page count");
     await waitFor(() => driver.executeScript("return document.querySelector('canvas[data-page=\"1\"]').width > 0"), {
       what: 'the first page drawn',
       timeoutMs: 20000,
