@@ -52,13 +52,17 @@ const startRecording = (driver) => driver.executeScript(RECORD_SCRIPT);
 const recorded = (driver) => driver.executeScript('return window.__packageRecord');
 const statusBar = (driver) => driver.executeScript("return document.querySelector('footer').innerText");
 
-describe('a missing package installed during a compile', { skip: testToolsMissing() ?? false }, () => {
+/**
+ * The app with the project "letter" (main.tex using lumenodemo) open, in a fresh HOME whose tlmgr
+ * installs from the local repository, for the describe block it is called in; `opened()` gives
+ * { driver, project, home }.
+ */
+function letterOpened() {
   let service;
   let repository;
   let home;
   let project;
   let driver;
-
   before(async () => {
     service = await startDevService();
     repository = await makeTexLiveRepository();
@@ -72,14 +76,26 @@ describe('a missing package installed during a compile', { skip: testToolsMissin
     });
     await click(driver, byText('letter'), 'the recent project');
     await visible(driver, byText('Explorer'));
-    await pressCtrl(driver, 'j');
-    await visible(driver, By.css("[data-testid='output-panel']"), 'the output panel');
   });
   after(async () => {
     await driver?.quit();
     await stopDevService(service);
     home?.remove();
     repository?.remove();
+  });
+  return () => ({ driver, project, home });
+}
+
+describe('a missing package installed during a compile', { skip: testToolsMissing() ?? false }, () => {
+  const opened = letterOpened();
+  let home;
+  let project;
+  let driver;
+
+  before(async () => {
+    ({ driver, project, home } = opened());
+    await pressCtrl(driver, 'j');
+    await visible(driver, By.css("[data-testid='output-panel']"), 'the output panel');
   });
 
   it('installs it with its toasts and status, then compiles again and shows the PDF', async () => {
@@ -162,5 +178,26 @@ describe('a missing package installed during a compile', { skip: testToolsMissin
     assert.deepEqual(record.toasts, []);
     assert.deepEqual(record.activities, []);
     assert.match(await statusBar(driver), /Ready/);
+  });
+});
+
+describe('a compile stopped while its package installs, and started again', { skip: testToolsMissing() ?? false }, () => {
+  const opened = letterOpened();
+
+  it('ends the installation\'s toast when it is done, not leaving it spinning', async () => {
+    const { driver } = opened();
+    const runButton = By.xpath("//header//button[normalize-space()='Compile' or normalize-space()='Compiling']");
+    await startRecording(driver);
+    await click(driver, COMPILE_BUTTON, 'the Compile button');
+    await visible(driver, toastSaying('loading', 'Installing lumenodemo'), 'the installing toast', RUN_LIMIT_MS);
+    await click(driver, runButton, 'the Stop button');
+    await click(driver, COMPILE_BUTTON, 'the Compile button again');
+    await visible(driver, toastSaying('success', 'Installed lumenodemo'), 'the installed toast', RUN_LIMIT_MS);
+    await visible(driver, byText('1 page'), 'the PDF of the new run', RUN_LIMIT_MS);
+    assert.deepEqual(
+      (await recorded(driver)).toasts.map((toast) => toast.type),
+      ['loading', 'loading', 'success'],
+    );
+    await gone(driver, By.css("[data-sonner-toast][data-type='loading']"), 'a spinning toast', 10000);
   });
 });

@@ -317,6 +317,25 @@ describe("a compile started right after a stop", () => {
     backEnd.channels.at(-1)!.onmessage({ type: "Finished", success: true, pdf_path: "/p/.lumeno/build/main.pdf" });
     expect(store.getState().logs.map((entry) => entry.message)).toEqual(["Compilation finished successfully."]);
   });
+
+  it("still ends the toast of the stopped run's installation, which goes on", async () => {
+    const { store, send, shown } = await startedRun();
+    send(
+      { type: "PackageInstall", status: "resolving", file: "x.sty", package: null, message: "" },
+      { type: "PackageInstall", status: "installing", file: "x.sty", package: "xpkg", message: "" },
+    );
+    backEnd.stopCompilation.mockResolvedValueOnce(null);
+    await store.getState().stopCompilation();
+    backEnd.compileLatex.mockResolvedValueOnce(null);
+    const second = store.getState().compile("/p", "main.tex");
+    send(
+      { type: "PackageInstall", status: "installed", file: "x.sty", package: "xpkg", message: "" },
+      { type: "Finished", success: false, pdf_path: null },
+    );
+    await second;
+    expect(shown.at(-1)).toBe("success pkg-x.sty Installed xpkg 4000");
+    expect(store.getState()).toMatchObject({ isCompiling: true, installingPackage: null, logs: [] });
+  });
 });
 
 describe("scheduleAutoCompile", () => {

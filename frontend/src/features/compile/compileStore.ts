@@ -232,6 +232,9 @@ export function createCompileStore(
         }
         const onEvent = new Channel<CompileEvent>((event) => {
           if (run === shownRun) handle(event);
+          // The installation goes on after its run stopped and another started: its toast, shown
+          // while the run was, must still be told the end, or it goes on spinning for good.
+          else if (event.type === "PackageInstall") showPackageToast(toasts, event);
           if (event.type === "Finished" || event.type === "Error") {
             onEvent.close();
             release();
