@@ -25,6 +25,25 @@ async function openPaper(home, service) {
   return driver;
 }
 
+/**
+ * The replies of one approved edit: the card for `edit` (call and approval ids made from `name`),
+ * the empty reply to the approval, then the answer `answer` to the edit's result.
+ */
+function approvedEditTurns(name, edit, answer) {
+  return [
+    {
+      chunks: [{ type: 'start' }, { type: 'start-step' },
+        { type: 'tool-input-start', toolCallId: `call-edit-${name}`, toolName: 'editFile' },
+        { type: 'tool-input-available', toolCallId: `call-edit-${name}`, toolName: 'editFile', input: edit },
+        { type: 'tool-approval-request', approvalId: `approval-edit-${name}`, toolCallId: `call-edit-${name}` },
+        { type: 'finish-step' }, { type: 'finish', finishReason: 'tool-calls' }],
+    },
+    { chunks: [{ type: 'start' }, { type: 'finish', finishReason: 'other' }] },
+    { chunks: [{ type: 'start' }, { type: 'start-step' }, { type: 'text-start', id: 't' },
+      { type: 'text-delta', id: 't', delta: answer }, { type: 'text-end', id: 't' }, { type: 'finish-step' }, { type: 'finish' }] },
+  ];
+}
+
 describe('the writing assistant', () => {
   let service;
   let home;
@@ -272,19 +291,7 @@ describe('the writing assistant', () => {
 
   it('Approve writes the change over the unsaved edits of a closed tab too', async () => {
     await newChat(null);
-    const edit = { path: 'old.tex', old_string: 'An old', new_string: 'A new' };
-    await service.setAgentTurns([
-      {
-        chunks: [{ type: 'start' }, { type: 'start-step' },
-          { type: 'tool-input-start', toolCallId: 'call-edit-closed', toolName: 'editFile' },
-          { type: 'tool-input-available', toolCallId: 'call-edit-closed', toolName: 'editFile', input: edit },
-          { type: 'tool-approval-request', approvalId: 'approval-edit-closed', toolCallId: 'call-edit-closed' },
-          { type: 'finish-step' }, { type: 'finish', finishReason: 'tool-calls' }],
-      },
-      { chunks: [{ type: 'start' }, { type: 'finish', finishReason: 'other' }] },
-      { chunks: [{ type: 'start' }, { type: 'start-step' }, { type: 'text-start', id: 't' },
-        { type: 'text-delta', id: 't', delta: 'The draft is renewed.' }, { type: 'text-end', id: 't' }, { type: 'finish-step' }, { type: 'finish' }] },
-    ]);
+    await service.setAgentTurns(approvedEditTurns('closed', { path: 'old.tex', old_string: 'An old', new_string: 'A new' }, 'The draft is renewed.'));
     const oldRow = By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='old.tex']");
     await click(driver, oldRow);
     await waitFor(async () => (await editorText(driver))?.includes('An old draft.'), { what: 'old.tex in the editor' });
@@ -305,6 +312,30 @@ describe('the writing assistant', () => {
     await waitFor(async () => (await editorText(driver))?.includes('A new draft.'), { what: 'the renewed text in the reopened tab' });
     assert.ok((await editorText(driver)).includes('% mine'));
     await gone(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+  });
+
+  it('a key typed in the tab right after an approved edit joins the change instead of hiding it', async () => {
+    await newChat(null);
+    await service.setAgentTurns(
+      approvedEditTurns('typed', { path: 'chapters/one.tex', old_string: 'Chapter one.', new_string: 'Chapter 1.' }, 'Renumbered.'),
+    );
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='one.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('Chapter one.'), { what: 'one.tex in the editor' });
+    await ask('Renumber the chapter');
+    await visible(driver, byText('Edit chapters/one.tex'), 'the edit card', 15000);
+    const lines = await driver.findElement(By.css('.monaco-editor .view-lines'));
+    await click(driver, byControl('Approve'));
+    // Typed as soon as the change is on disk, well before the folder watcher reports it.
+    await waitFor(() => readFileSync(join(project, 'chapters', 'one.tex'), 'utf8') !== 'Chapter one.\n', { what: 'the edit on disk', intervalMs: 2 });
+    await lines.click();
+    await pressCtrl(driver, Key.END);
+    await typeText(driver, '% typed');
+    await visible(driver, byText('Renumbered.'), 'the answer after the edit', 15000);
+    await waitFor(async () => (await editorText(driver))?.includes('% typed'), { what: 'the typed text' });
+    await pressCtrl(driver, 's');
+    await waitFor(() => readFileSync(join(project, 'chapters', 'one.tex'), 'utf8') === 'Chapter 1.\n% typed', {
+      what: 'the change and the typed text on disk',
+    });
   });
 
   it('creates and deletes files only after approval', async () => {

@@ -329,6 +329,10 @@ export function Workspace() {
       if (state.tabs.some((tab) => tab.path === target)) stores.lsp.getState().notifySave(target);
     },
     async onFileEdited(path) {
+      // The open tab takes the change now rather than when the watcher reports it: a key typed in
+      // the meantime would leave the tab holding its text without the change, and its next save
+      // would write the approved change away.
+      void stores.openFiles.getState().handleFilesChanged([path]);
       try {
         const text = await readFile({ path });
         stores.lsp.getState().notifyChange(path, text);
