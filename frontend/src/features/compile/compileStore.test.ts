@@ -195,19 +195,29 @@ describe("stopCompilation", () => {
     expect(store.getState().isCompiling).toBe(false);
   });
 
-  it("a run stopped while it waited gives the folder back for the next run", async () => {
-    const store = createCompileStore(recordingToasts().toasts);
-    const releaseOther = await store.getState().acquireBuildFolder();
-    backEnd.compileLatex.mockResolvedValue(null);
-    backEnd.stopCompilation.mockResolvedValue(null);
-    const stopped = store.getState().compile("/p", "main.tex");
-    await store.getState().stopCompilation();
-    releaseOther();
-    await stopped;
-    await store.getState().compile("/p", "main.tex");
-    expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
-    expect(store.getState().isCompiling).toBe(true);
-  });
+  it.each([1, 2])(
+    "%i runs stopped in turn while they waited never start, and give the folder back for the next run",
+    async (runs) => {
+      const store = createCompileStore(recordingToasts().toasts);
+      const releaseOther = await store.getState().acquireBuildFolder();
+      backEnd.compileLatex.mockResolvedValue(null);
+      backEnd.stopCompilation.mockResolvedValue(null);
+      const stopped: Promise<void>[] = [];
+      for (let i = 0; i < runs; i += 1) {
+        stopped.push(store.getState().compile("/p", "main.tex"));
+        await store.getState().stopCompilation();
+      }
+      releaseOther();
+      for (const run of stopped) {
+        await run;
+        expect(backEnd.compileLatex).not.toHaveBeenCalled();
+      }
+      expect(store.getState().isCompiling).toBe(false);
+      await store.getState().compile("/p", "main.tex");
+      expect(backEnd.compileLatex).toHaveBeenCalledTimes(1);
+      expect(store.getState().isCompiling).toBe(true);
+    },
+  );
 });
 
 describe("dispose, when the workspace goes", () => {

@@ -225,7 +225,8 @@ export function createCompileStore(
         // An installation of a stopped run may still go on, but no longer for the run shown.
         set({ isCompiling: true, logs: [], logsRoot: projectRoot, pdfPath: null, installingPackage: null });
         const release = takeFreeBuildFolder() ?? (await acquireBuildFolder());
-        if (run === abandonedRun) {
+        // A newer run asked for while this one waited was only possible once this one was stopped.
+        if (run !== shownRun || run === abandonedRun) {
           release();
           if (run === shownRun && !disposed) set({ isCompiling: false });
           return;
