@@ -164,14 +164,15 @@ describe("stopCompilation", () => {
   // A stop asked for before the back end has the run cannot reach it there.
   it.each([
     {
-      name: "a run waiting for the folder another run holds never starts",
+      // Nor is the other run, the assistant's compile, stopped by it.
+      name: "a run waiting for the folder another run holds never starts, and leaves that run going",
       arrange: async (store: ReturnType<typeof createCompileStore>) => {
         const releaseOther = await store.getState().acquireBuildFolder();
         backEnd.compileLatex.mockResolvedValue(null);
         return { compiling: store.getState().compile("/p", "main.tex"), reachBackEnd: releaseOther };
       },
       starts: 0,
-      stops: 1,
+      stops: 0,
     },
     {
       name: "a run whose call is on its way is stopped again once the back end has it",

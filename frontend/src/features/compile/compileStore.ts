@@ -86,6 +86,8 @@ export function createCompileStore(
   // The run that was going when a stop was asked for or the store was disposed: stopped as soon as
   // the back end has it, and never started when it was still waiting for the build folder.
   let abandonedRun = 0;
+  // The shown run while it waits for a build folder that another run (the assistant's) holds.
+  let waitingRun = 0;
   // A compile asked for before the store was disposed can still arrive after it, once the save
   // it waited for is done: no one would see it, nor could stop it.
   let disposed = false;
@@ -224,7 +226,12 @@ export function createCompileStore(
         const run = ++shownRun;
         // An installation of a stopped run may still go on, but no longer for the run shown.
         set({ isCompiling: true, logs: [], logsRoot: projectRoot, pdfPath: null, installingPackage: null });
-        const release = takeFreeBuildFolder() ?? (await acquireBuildFolder());
+        let release = takeFreeBuildFolder();
+        if (!release) {
+          waitingRun = run;
+          release = await acquireBuildFolder();
+          if (waitingRun === run) waitingRun = 0;
+        }
         // A newer run asked for while this one waited was only possible once this one was stopped.
         if (run !== shownRun || run === abandonedRun) {
           release();
@@ -257,6 +264,12 @@ export function createCompileStore(
         // A run still waiting for the build folder, or whose call is on its way, is not in the
         // back end's hands yet: the stop below cannot reach it, so it must not start afterwards.
         abandonedRun = shownRun;
+        // Waiting, the run has nothing in the back end to stop; what runs there is another's (the
+        // assistant's compile), which this stop is not about.
+        if (waitingRun !== 0 && waitingRun === shownRun) {
+          set({ isCompiling: false });
+          return;
+        }
         try {
           await stopCompilation();
           set({ isCompiling: false });
