@@ -86,8 +86,9 @@ MainWindow::MainWindow(GtkApplication* application, const context::WindowConfig&
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&MainWindow::on_decide_policy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&MainWindow::on_load_changed), this);
-  // WebDriver closes a session by asking the view to close.
+  // WebDriver closes a session by asking the view to close, and takes the window as gone at once.
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(&MainWindow::on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(&MainWindow::on_destroy), this);
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(&MainWindow::on_web_process_terminated), this);
@@ -100,6 +101,11 @@ MainWindow::MainWindow(GtkApplication* application, const context::WindowConfig&
 }
 
 MainWindow::~MainWindow() {
+  if (closing_ != nullptr) {
+    g_cancellable_cancel(closing_);
+    g_object_unref(closing_);
+  }
+  if (close_limit_source_ != 0) g_source_remove(close_limit_source_);
   if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
@@ -177,6 +183,63 @@ void MainWindow::give_up_on_the_page() {
                    }),
                    window_);
   gtk_widget_show(message);
+}
+
+namespace {
+
+// The page's own handler (set while a project is open) writes the edits it holds; a page without
+// one has nothing to write.
+constexpr const char* kBeforeCloseCall =
+    "const beforeClose = window.lumenoBeforeClose; if (typeof beforeClose === 'function') await beforeClose(); return true;";
+// A page that does not answer (busy, or its process gone) does not keep the window open for good.
+constexpr unsigned kCloseLimitMs = 5000;
+
+}  // namespace
+
+// Closing the window ends the program and the page with it: the page is first given the chance to
+// write the unsaved edits it holds, which would otherwise be lost without a word.
+int MainWindow::on_delete(GtkWidget*, GdkEvent*, void* self_pointer) {
+  auto& self = *static_cast<MainWindow*>(self_pointer);
+  if (self.closing_ != nullptr) return TRUE;  // already asked; the answer or the limit closes it
+  self.closing_ = g_cancellable_new();
+  webkit_web_view_call_async_javascript_function(self.view_, kBeforeCloseCall, -1, nullptr, nullptr, nullptr,
+                                                 self.closing_, &MainWindow::on_page_ready_to_close, &self);
+  self.close_limit_source_ = g_timeout_add(kCloseLimitMs, &MainWindow::on_close_limit, &self);
+  return TRUE;
+}
+
+void MainWindow::on_page_ready_to_close(GObject* view, GAsyncResult* result, void* self_pointer) {
+  GError* error = nullptr;
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  if (value != nullptr) g_object_unref(value);
+  const bool cancelled = error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (error != nullptr) {
+    if (!cancelled) std::fprintf(stderr, "The page could not be asked to save before closing: %s\n", error->message);
+    g_error_free(error);
+  }
+  if (cancelled) return;  // the window went first; `self_pointer` may be gone
+  static_cast<MainWindow*>(self_pointer)->close_now();
+}
+
+int MainWindow::on_close_limit(void* self_pointer) {
+  auto& self = *static_cast<MainWindow*>(self_pointer);
+  self.close_limit_source_ = 0;
+  std::fprintf(stderr, "The page did not finish saving within %u ms; closing the window\n", kCloseLimitMs);
+  self.close_now();
+  return G_SOURCE_REMOVE;
+}
+
+void MainWindow::close_now() {
+  if (close_limit_source_ != 0) {
+    g_source_remove(close_limit_source_);
+    close_limit_source_ = 0;
+  }
+  if (closing_ != nullptr) {
+    g_cancellable_cancel(closing_);
+    g_object_unref(closing_);
+    closing_ = nullptr;
+  }
+  if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
 void MainWindow::on_destroy(GtkWindow*, void* self_pointer) {

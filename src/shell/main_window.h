@@ -10,6 +10,11 @@ typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _GCancellable GCancellable;
+typedef struct _GAsyncResult GAsyncResult;
+typedef struct _GObject GObject;
+typedef union _GdkEvent GdkEvent;
+typedef struct _GtkWidget GtkWidget;
 
 namespace lumeno::shell {
 
@@ -48,6 +53,10 @@ class MainWindow {
   static int on_decide_policy(WebKitWebView* view, void* decision, int type, void* self);
   static void on_load_changed(WebKitWebView* view, int event, void* self);
   static void on_destroy(GtkWindow* window, void* self);
+  static int on_delete(GtkWidget* window, GdkEvent* event, void* self);
+  static void on_page_ready_to_close(GObject* view, GAsyncResult* result, void* self);
+  static int on_close_limit(void* self);
+  void close_now();
   static void on_web_process_terminated(WebKitWebView* view, int reason, void* self);
   void give_up_on_the_page();
 
@@ -56,6 +65,10 @@ class MainWindow {
   WebKitUserContentManager* content_manager_ = nullptr;
   Hooks hooks_;
   PageRecovery recovery_;
+  // While the page writes what it holds before the window closes: the page's call (cancelled if
+  // this object goes first) and the time limit's source.
+  GCancellable* closing_ = nullptr;
+  unsigned close_limit_source_ = 0;
 };
 
 }  // namespace lumeno::shell

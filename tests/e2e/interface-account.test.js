@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, afterEach, describe, it } from 'node:test';
-import { startApp, waitFor, xWindowNames } from './support/app.js';
+import { closeWindowAsUser, startApp, waitFor, xWindowNames } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, settingsRecord, writeRecentProject } from './support/test-home.js';
@@ -82,6 +82,29 @@ describe('the account gate', () => {
     // The unsaved edit went to the file with the workspace, not away with it.
     await waitFor(() => readFileSync(join(project, 'main.tex'), 'utf8').includes('Typed'), { what: 'the typed text on disk' });
     assert.match(readFileSync(join(project, 'main.tex'), 'utf8'), /^(Typed Hello\.\n|Hello\.\nTyped )$/);
+  });
+
+  it('writes what was typed and not saved when the window is closed', async () => {
+    home = prepareHome();
+    const project = writeRecentProject(home, 'paper', { 'main.tex': 'Hello.\n', 'other.tex': 'Other.\n' }, DEV_SERVICE_TOKEN);
+    driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
+    const treeRow = (name) => By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='${name}']`);
+    await click(driver, byText('paper'), 'the recent project');
+    // One tab with unsaved typing that stays open, one closed with its typing kept.
+    for (const [name, text] of [['other.tex', 'Other.'], ['main.tex', 'Hello.']]) {
+      await click(driver, treeRow(name));
+      await waitFor(async () => (await editorText(driver))?.includes(text), { what: `${name} in the editor`, timeoutMs: 20000 });
+      await click(driver, By.css('.monaco-editor .view-lines'));
+      await typeText(driver, 'Typed ');
+      await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+      if (name === 'other.tex') await driver.executeScript("document.querySelector('[aria-label=\"Close other.tex\"]').click()");
+    }
+    // Closed as by the window's close button: the page writes before the window goes.
+    await closeWindowAsUser();
+    for (const name of ['main.tex', 'other.tex']) {
+      await waitFor(() => readFileSync(join(project, name), 'utf8').includes('Typed '), { what: `the typing in ${name} on disk` });
+    }
+    await waitFor(async () => !(await xWindowNames()).some((name) => name.startsWith('Lumeno')), { what: 'the window gone' });
   });
 
   it('opens the welcome screen at once with a stored token', async () => {

@@ -18,6 +18,7 @@ import { createTexLiveInstallStore, TexLiveInstallDialog } from "../features/tex
 import { useTheme } from "../features/theme";
 import { currentMainFile, nextMainFileChoice, resolveProjectFile, windowTitle, type MainFileChoice } from "../features/workspace";
 import { afterNextPaint } from "../lib/afterNextPaint";
+import { setBeforeWindowClose } from "../lib/beforeWindowClose";
 import { normalizePath } from "../lib/paths";
 import { markScreenPainted } from "../lib/startupMark";
 import { sendGotoLine, onOpenFile } from "../lib/windowEvents";
@@ -97,14 +98,17 @@ export function Workspace() {
   const [editReports] = useState(() =>
     createPendingEditReports((path, text) => editHandler.current(path, text), afterNextPaint),
   );
+  // What was typed and not saved is written before the stores that hold it go: when the account is
+  // signed out or its check fails (the workspace goes), and when the window closes.
+  const [writeUnsavedTexts] = useState(() => async () => {
+    editReports.flush();
+    const failed = await saveUnsavedTexts(stores.openFiles);
+    if (failed.length > 0) console.error("Failed to save unsaved edits of:", failed.join(", "));
+  });
+  useEffect(() => setBeforeWindowClose(writeUnsavedTexts), [writeUnsavedTexts]);
   useEffect(
     () => () => {
-      editReports.flush();
-      // The workspace goes away when the account is signed out or its check fails, and its stores
-      // with it: what was typed and not saved is written first rather than dropped.
-      void saveUnsavedTexts(stores.openFiles).then((failed) => {
-        if (failed.length > 0) console.error("Failed to save unsaved edits of:", failed.join(", "));
-      });
+      void writeUnsavedTexts();
       stores.compile.getState().dispose();
       stores.texLive.getState().dispose();
       stores.lsp.getState().dispose();
@@ -112,7 +116,7 @@ export function Workspace() {
       // The sign-in screen that replaces the workspace has no project or file to name.
       void setWindowTitle(windowTitle(null, null)).catch(() => {});
     },
-    [stores, assistant, editReports],
+    [stores, assistant, writeUnsavedTexts],
   );
 
   const { projectRoot, projectName, tree, treeRoot, error, openFolder, openPath, refreshTree } = useStore(stores.fileTree);

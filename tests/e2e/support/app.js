@@ -226,6 +226,16 @@ export async function xWindowNames() {
   return [...stdout.matchAll(/^\s+0x[0-9a-f]+ "((?:[^"\\]|\\.)*)"/gm)].map((m) => m[1]);
 }
 
+// Closes Lumeno's window as the close button of a window manager does (the display runs none): the
+// window is asked to close, rather than destroyed as the driver's own close does.
+export async function closeWindowAsUser() {
+  const { stdout } = await run('xwininfo', ['-root', '-tree']);
+  const ids = [...stdout.matchAll(/^\s+(0x[0-9a-f]+) "Lumeno/gm)].map((m) => m[1]);
+  if (ids.length === 0) throw new Error("no window of Lumeno's on the display");
+  const tool = new URL('./x_close_window.py', import.meta.url).pathname;
+  for (const id of ids) await run('python3', [tool, id]);
+}
+
 // Asks the page for "plugin:process|restart" and waits until a new process
 // owns the application's bus name; resolves with that process's id. Neither
 // the call's answer nor the driver's may come back: the page and the session
