@@ -26,6 +26,7 @@ std::vector<CommandRow> config_command_rows() {
       make_command(
           "save_app_config",
           [](const AppConfig& record, AppHandle& app) {
+            const auto held = app.saves().hold();
             auto& settings = app.states().get<config::SettingsState>();
             std::lock_guard hold(settings.write_lock);
             settings.first_read.drop();

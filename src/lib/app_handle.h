@@ -11,6 +11,7 @@
 #include "lib/channel.h"
 #include "lib/events.h"
 #include "lib/managed_states.h"
+#include "lib/saves_under_way.h"
 #include "lib/task_pool.h"
 #include "platform/environment.h"
 
@@ -48,6 +49,9 @@ class AppHandle {
   std::stop_token ending() const { return ending_.get_token(); }
   void begin_ending() { ending_.request_stop(); }
 
+  // The saves under way, which the end of the program waits for.
+  SavesUnderWay& saves() { return *saves_; }
+
   std::expected<void, std::string> emit_event(std::string_view name, const Json& payload) {
     return lumeno::emit_event(events_, name, payload);
   }
@@ -64,6 +68,8 @@ class AppHandle {
   ChannelOpener& channels_;
   platform::Environment environment_;
   std::stop_source ending_;
+  // Shared by copies, as the stop source is.
+  std::shared_ptr<SavesUnderWay> saves_ = std::make_shared<SavesUnderWay>();
 };
 
 }  // namespace lumeno

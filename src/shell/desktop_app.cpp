@@ -1,8 +1,10 @@
 #include "shell/desktop_app.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -128,6 +130,20 @@ ShellOutcome DesktopShell::run(int argc, char** argv) {
   }
   application_ = automation_ ? new_automation_application(id) : new_application(id, true);
   g_signal_connect(application_, "command-line", G_CALLBACK(&DesktopShell::on_command_line), this);
+  // The session ending asks with SIGTERM: the program ends as when its window
+  // is closed (the page writes its unsaved edits, a save under way finishes
+  // and the processes it started are ended), instead of the process vanishing
+  // at once. A second SIGTERM, once this source is gone, ends it at once as before.
+  g_unix_signal_add(SIGTERM, G_SOURCE_FUNC(+[](void* self_pointer) {
+                      auto& self = *static_cast<DesktopShell*>(self_pointer);
+                      if (self.window_) {
+                        self.window_->ask_to_close();
+                      } else {
+                        g_application_quit(G_APPLICATION(self.application_));
+                      }
+                      return G_SOURCE_REMOVE;
+                    }),
+                    this);
   ShellOutcome outcome;
   outcome.exit_status = g_application_run(application_, argc, argv);
   if (restart_requested_) {

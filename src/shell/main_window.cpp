@@ -115,6 +115,10 @@ void MainWindow::present() {
   if (window_ != nullptr) gtk_window_present(window_);
 }
 
+void MainWindow::ask_to_close() {
+  if (window_ != nullptr) gtk_window_close(window_);
+}
+
 int MainWindow::on_decide_policy(WebKitWebView*, void* decision_pointer, int type, void*) {
   auto* decision = static_cast<WebKitPolicyDecision*>(decision_pointer);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;

@@ -48,6 +48,8 @@ class MainWindow {
 
   void load_start_page();
   void present();
+  // Closes the window as its close button does: the page may write what it holds first.
+  void ask_to_close();
 
  private:
   static int on_decide_policy(WebKitWebView* view, void* decision, int type, void* self);

@@ -101,6 +101,7 @@ need dbus-send dbus
 need xwininfo x11-utils
 need node nodejs
 need npm npm
+need cc gcc
 if ((${#missing[@]})); then
   fail "missing tools: ${missing[*]}; run scripts/install-deps.sh"
 fi

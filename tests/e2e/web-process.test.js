@@ -6,25 +6,16 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, describe, it } from 'node:test';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { busConnectionPid, busNameHasOwner, busNameOwner, startApp, waitFor, webProcessesOf, xWindowNames } from './support/app.js';
+import { busConnectionPid, busNameHasOwner, busNameOwner, processAlive, startApp, waitFor, webProcessesOf, xWindowNames } from './support/app.js';
 
 const appOutput = () => readFileSync(join(process.env.HOME, 'webdriver.log'), 'utf8');
-
-function alive(pid) {
-  try {
-    process.kill(pid, 0);
-    return true;
-  } catch {
-    return false;
-  }
-}
 
 describe('the page process ending', () => {
   let driver;
   let appPid = null;
   after(async () => {
     await driver?.quit().catch(() => {});
-    if (appPid !== null && alive(appPid)) process.kill(appPid, 'SIGTERM');
+    if (appPid !== null && processAlive(appPid)) process.kill(appPid, 'SIGTERM');
   });
 
   it('is answered by one reload, then by a message when it ends again at once', async () => {
@@ -44,7 +35,7 @@ describe('the page process ending', () => {
       timeoutMs: 10000,
       what: 'a new web process for the reloaded page',
     });
-    assert.ok(alive(appPid), 'the app ended');
+    assert.ok(processAlive(appPid), 'the app ended');
     // Killed while it starts, a web process takes the whole app with it
     // (WebKit's own check); it must be up first. The driver's session went
     // with the first process, so a few seconds stand for "loaded".
@@ -58,6 +49,6 @@ describe('the page process ending', () => {
     await waitFor(async () => (await lumenoWindows()) > windowsBefore, {
       what: 'the native message window',
     });
-    assert.ok(alive(appPid), 'the app ended before its message was read');
+    assert.ok(processAlive(appPid), 'the app ended before its message was read');
   });
 });

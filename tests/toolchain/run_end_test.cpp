@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "commands/compile/compile_latex.h"
+#include "commands/files/files_commands.h"
 #include "commands/lsp/download_texlab.h"
 #include "commands/lsp/lsp_server.h"
 #include "commands/texlive/install_texlive.h"
 #include "commands/texlive/stop_install.h"
 #include "support/service_standin.h"
+#include "lib/command_dispatcher.h"
 #include "lib/run_end.h"
+#include "platform/replace_file.h"
 #include "lsp/lsp_test_support.h"
 #include "support/recording_sinks.h"
 #include "toolchain/compile_test_support.h"
@@ -138,6 +141,31 @@ TEST(RunEnd, WhateverRunsTheWorkEndsWithinTheLimit) {
       if (writer >= 0) ::close(writer);
     }
   }
+}
+
+// A save the page asked for just before its window closed is finished, however
+// long it takes past the limit: cut off, it would leave the old text on disk.
+TEST(RunEnd, ASaveUnderWayIsFinished) {
+  ScratchFolder folder("run-end-save");
+  folder.write("project/main.tex", "Old text.\n");
+  const std::string file = (folder.path() / "project" / "main.tex").string();
+  const std::string text(64 << 20, 'x');
+  testing::TestApp app;
+  const CommandTable table(files_command_rows());
+  CommandDispatcher dispatcher(table, app.tasks, app.handle);
+  testing::AnswerBook book;
+  dispatcher.invoke(CallRequest("write_file", Json{{"path", file}, {"content", text}},
+                                book.responder("save")));
+  // Under way once its temporary copy is there.
+  ASSERT_TRUE(wait_until([&] {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "project")) {
+      if (platform::is_replacement_temporary(entry.path().filename().string())) return true;
+    }
+    return false;
+  }));
+
+  EXPECT_TRUE(end_running_work(app.handle, 0ms));
+  EXPECT_EQ(std::filesystem::file_size(file), text.size());
 }
 
 // A stop while the installer is still being downloaded ends the download,

@@ -14,12 +14,22 @@ let lastSave: Promise<unknown> = Promise.resolve();
  * record. Resolves with the record saved; rejects with the back end's text.
  */
 export function saveSettings(change: SettingsChange): Promise<AppConfig> {
-  const save = lastSave.then(async () => {
+  return inSettingsQueue(async () => {
     const loaded = await loadAppConfig();
     const config = typeof change === "function" ? change(loaded) : { ...loaded, ...change };
     await saveAppConfig({ config });
     return config;
   });
-  lastSave = save.catch(() => undefined);
-  return save;
+}
+
+/**
+ * Runs `write`, another change of the settings file made by the back end, once
+ * the saves before it have finished and before any save after it loads: a
+ * save that loaded the record before it would otherwise write back what it
+ * changed.
+ */
+export function inSettingsQueue<T>(write: () => Promise<T>): Promise<T> {
+  const run = lastSave.then(write);
+  lastSave = run.catch(() => undefined);
+  return run;
 }

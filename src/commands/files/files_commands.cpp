@@ -19,8 +19,13 @@ namespace lumeno {
 std::vector<CommandRow> files_command_rows() {
   return {
       make_command("read_file", &read_file, PathArg<std::string>{"path"}),
-      make_command("write_file", &write_file, PathArg<std::string>{"path"},
-                   Arg<std::string>{"content"}),
+      make_command(
+          "write_file",
+          [](const std::string& path, const std::string& content, AppHandle& app) {
+            const auto held = app.saves().hold();
+            return write_file(path, content);
+          },
+          PathArg<std::string>{"path"}, Arg<std::string>{"content"}, App{}),
       make_command("create_file", &create_file, PathArg<std::string>{"path"}),
       make_command("create_directory", &create_directory, PathArg<std::string>{"path"}),
       make_command("rename_entry", &rename_entry, PathArg<std::string>{"oldPath"},

@@ -258,6 +258,16 @@ export async function restartFromPage(driver, { timeoutMs = 15000 } = {}) {
   return busConnectionPid(after);
 }
 
+// Whether the process `pid` still runs (or is yet to be reaped).
+export function processAlive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
 // Ends a process the session did not start (a restarted program), if any.
 export function stopProcess(pid) {
   if (pid === null) return;

@@ -31,6 +31,7 @@ vi.mock("../../api/service", () => service);
 vi.mock("../../api/events", () => ({ onAppEvent: events.onAppEvent }));
 
 const { createAccountStore, POLL_INTERVAL_MS, POLL_LIFETIME_MS } = await import("./accountStore");
+const { saveSettings } = await import("../../lib/settingsQueue");
 const { beginFirstAppConfigRead } = await import("./firstAppConfig");
 type Store = ReturnType<typeof createAccountStore>;
 
@@ -400,6 +401,25 @@ describe("signOut and refreshAccount", () => {
     await store.getState().refreshAccount();
     await settle();
     expect(store.getState()).toMatchObject({ authState, userInfo });
+  });
+
+  it("a settings save under way when the user signs out does not store the token again", async () => {
+    const store = await started({ auth_token: "good-1" });
+    // The workspace saves a choice: its record is loaded, the write still in flight.
+    let finishWrite: () => void = () => {};
+    config.saveAppConfig.mockImplementationOnce(async ({ config: saved }: { config: AppConfig }) => {
+      await new Promise<void>((resolve) => (finishWrite = resolve));
+      settings = structuredClone(saved);
+      return null;
+    });
+    const saving = saveSettings({ preferred_model: "model-b" });
+    await settle();
+    const signingOut = store.getState().signOut();
+    await settle();
+    finishWrite();
+    await Promise.all([saving, signingOut]);
+    expect(settings).toMatchObject({ auth_token: null, user_name: null, preferred_model: "model-b" });
+    expect(store.getState()).toMatchObject({ authState: "unauthenticated", userInfo: null });
   });
 
   it.each(["after the sign-out", "while the back end signs out"])(

@@ -10,7 +10,7 @@ import { onAppEvent } from "../../api/events";
 import { getServiceUrl } from "../../api/service";
 import { openUrl } from "../../api/shell";
 import type { SessionUser } from "../../api/types";
-import { saveSettings } from "../../lib/settingsQueue";
+import { inSettingsQueue, saveSettings } from "../../lib/settingsQueue";
 import { takeFirstAppConfig } from "./firstAppConfig";
 import { callbackToken, signInPageUrl } from "./signInLinks";
 
@@ -172,7 +172,9 @@ export function createAccountStore(): AccountStore {
         // end clears the account does not write its token back.
         signOuts += 1;
         try {
-          await signOutCall();
+          // Queued with the settings saves: one that loaded the record before
+          // the account was cleared would write the token back.
+          await inSettingsQueue(() => signOutCall());
         } catch {
           return;
         }
