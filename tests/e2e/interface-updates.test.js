@@ -5,21 +5,24 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { readFile, readlink } from 'node:fs/promises';
+import { readFileSync } from 'node:fs';
 import { busConnectionPid, busNameHasOwner, busNameOwner, startApp, stopProcess, waitFor } from './support/app.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareSignedUpdate } from './support/signed-update.js';
-import { prepareHome, settingsRecord } from './support/test-home.js';
-import { byControl, byLabel, click, visible } from './support/ui.js';
+import { prepareHome, writeRecentProject } from './support/test-home.js';
+import { By, byControl, byLabel, byText, click, editorText, typeText, visible } from './support/ui.js';
 
 describe('the account menu offers a newer release', () => {
   let update;
   let home;
   let driver;
   let restartedPid = null;
+  let project;
 
   before(async () => {
     update = await prepareSignedUpdate();
-    home = prepareHome({ appConfig: settingsRecord({ auth_token: 'release-tester-token' }) });
+    home = prepareHome();
+    project = writeRecentProject(home, 'paper', { 'main.tex': 'Hello.\n' }, 'release-tester-token');
     await waitFor(async () => !(await busNameHasOwner()), {
       timeoutMs: 5000,
       what: 'earlier Lumeno instances to leave the session bus',
@@ -51,6 +54,16 @@ describe('the account menu offers a newer release', () => {
     await saveScreenshot(driver, 'account-menu-restart-to-update');
     assert.equal(await readFile(path.join(update.installation, 'RELEASE-0.6.0'), 'utf8'), 'the new release\n');
 
+    // Typing left unsaved in the project is written before the restart ends the page.
+    await driver.actions().sendKeys('\uE00C').perform();
+    await click(driver, byText('paper'), 'the recent project');
+    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
+    await waitFor(async () => (await editorText(driver))?.includes('Hello.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
+    await click(driver, By.css('.monaco-editor .view-lines'));
+    await typeText(driver, 'Typed ');
+    await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+    await click(driver, byLabel('Account'));
+
     // "Restart to update" starts the installed program: a new process owns the app's name.
     const before = await busNameOwner();
     await click(driver, byControl('Restart to update')).catch(() => {});
@@ -62,6 +75,7 @@ describe('the account menu offers a newer release', () => {
       },
       { timeoutMs: 20000, what: 'the restarted program' },
     );
+    assert.match(readFileSync(path.join(project, 'main.tex'), 'utf8'), /Typed /);
     restartedPid = await busConnectionPid(after);
     assert.equal(await readlink(`/proc/${restartedPid}/exe`), path.join(update.installation, 'lumeno'));
   });

@@ -398,7 +398,8 @@ export function Workspace() {
       updateVersion={updater.version}
       updateProgress={updater.progress}
       onDownloadUpdate={() => void updater.downloadAndInstall()}
-      onRestartToUpdate={() => void updater.relaunch()}
+      // The restart ends this page: what was typed and not saved goes to its files first.
+      onRestartToUpdate={() => void writeUnsavedTexts().finally(() => updater.relaunch())}
       {...(projectRoot !== null && {
         showCitationAgent,
         onToggleCitationAgent: () => setShowCitationAgent((shown) => !shown),
