@@ -9,7 +9,7 @@ import { closeWindowAsUser, startApp, waitFor, xWindowNames } from './support/ap
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareHome, settingsRecord, writeRecentProject } from './support/test-home.js';
-import { By, byControl, byLabel, byText, click, decodeWindowName, editorText, gone, typeText, visible } from './support/ui.js';
+import { By, byControl, byLabel, byText, click, decodeWindowName, editorText, gone, typeText, typeUnsavedInto, visible } from './support/ui.js';
 
 const SIGN_IN = byControl('Sign in with Google');
 const NEW_PROJECT = byControl('New Project');
@@ -88,17 +88,11 @@ describe('the account gate', () => {
     home = prepareHome();
     const project = writeRecentProject(home, 'paper', { 'main.tex': 'Hello.\n', 'other.tex': 'Other.\n' }, DEV_SERVICE_TOKEN);
     driver = await startApp({ env: { LUMENO_SERVICE_URL: service.url }, home: home.path });
-    const treeRow = (name) => By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='${name}']`);
     await click(driver, byText('paper'), 'the recent project');
-    // One tab with unsaved typing that stays open, one closed with its typing kept.
-    for (const [name, text] of [['other.tex', 'Other.'], ['main.tex', 'Hello.']]) {
-      await click(driver, treeRow(name));
-      await waitFor(async () => (await editorText(driver))?.includes(text), { what: `${name} in the editor`, timeoutMs: 20000 });
-      await click(driver, By.css('.monaco-editor .view-lines'));
-      await typeText(driver, 'Typed ');
-      await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
-      if (name === 'other.tex') await driver.executeScript("document.querySelector('[aria-label=\"Close other.tex\"]').click()");
-    }
+    // One tab with unsaved typing closed (its text kept), one open.
+    await typeUnsavedInto(driver, 'other.tex', 'Other.', 'Typed ');
+    await driver.executeScript("document.querySelector('[aria-label=\"Close other.tex\"]').click()");
+    await typeUnsavedInto(driver, 'main.tex', 'Hello.', 'Typed ');
     // Closed as by the window's close button: the page writes before the window goes.
     await closeWindowAsUser();
     for (const name of ['main.tex', 'other.tex']) {

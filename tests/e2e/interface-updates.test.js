@@ -10,7 +10,7 @@ import { busConnectionPid, busNameHasOwner, busNameOwner, startApp, stopProcess,
 import { saveScreenshot } from './support/screenshots.js';
 import { prepareSignedUpdate } from './support/signed-update.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
-import { By, byControl, byLabel, byText, click, editorText, typeText, visible } from './support/ui.js';
+import { byControl, byLabel, byText, click, typeUnsavedInto, visible } from './support/ui.js';
 
 describe('the account menu offers a newer release', () => {
   let update;
@@ -57,11 +57,7 @@ describe('the account menu offers a newer release', () => {
     // Typing left unsaved in the project is written before the restart ends the page.
     await driver.actions().sendKeys('\uE00C').perform();
     await click(driver, byText('paper'), 'the recent project');
-    await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
-    await waitFor(async () => (await editorText(driver))?.includes('Hello.'), { what: 'main.tex in the editor', timeoutMs: 20000 });
-    await click(driver, By.css('.monaco-editor .view-lines'));
-    await typeText(driver, 'Typed ');
-    await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+    await typeUnsavedInto(driver, 'main.tex', 'Hello.', 'Typed ');
     await click(driver, byLabel('Account'));
 
     // "Restart to update" starts the installed program: a new process owns the app's name.

@@ -11,7 +11,7 @@ import { after, before, describe, it } from 'node:test';
 import { busConnectionPid, busNameHasOwner, busNameOwner, processAlive, startApp, waitFor } from './support/app.js';
 import { DEV_SERVICE_TOKEN, startDevService, stopDevService } from './support/dev-service.js';
 import { prepareHome, writeRecentProject } from './support/test-home.js';
-import { By, Key, byText, click, editorText, typeText, visible } from './support/ui.js';
+import { By, Key, byText, click, editorText, typeText, typeUnsavedInto } from './support/ui.js';
 
 // Over the 1 MiB from which the stand-in disk is slow.
 // A sanitizer build wants its runtime loaded first; the stand-in disk comes before it here.
@@ -76,11 +76,7 @@ describe('a save under way when the program ends', () => {
     const app = await busConnectionPid(await busNameOwner());
     try {
       await click(driver, byText('short'), 'the recent project');
-      await click(driver, By.xpath("//*[@data-testid='file-explorer']//*[normalize-space(text())='main.tex']"));
-      await waitFor(async () => (await editorText(driver))?.includes('Hello.'), { what: 'the file in the editor', timeoutMs: 30000 });
-      await click(driver, By.css('.monaco-editor .view-lines'));
-      await typeText(driver, 'Typed ');
-      await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+      await typeUnsavedInto(driver, 'main.tex', 'Hello.', 'Typed ');
 
       process.kill(app, 'SIGTERM');
       await waitFor(() => !processAlive(app), { what: 'the program to end', timeoutMs: 40000 });

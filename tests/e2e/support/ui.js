@@ -81,6 +81,15 @@ export async function typeText(driver, text) {
   await driver.actions().sendKeys(text).perform();
 }
 
+/** Opens a file from the explorer, waits for its text, and types into it without saving. */
+export async function typeUnsavedInto(driver, name, shown, typed) {
+  await click(driver, By.xpath(`//*[@data-testid='file-explorer']//*[normalize-space(text())='${name}']`));
+  await waitFor(async () => (await editorText(driver))?.includes(shown), { what: `${name} in the editor`, timeoutMs: 30000 });
+  await click(driver, By.css('.monaco-editor .view-lines'));
+  await typeText(driver, typed);
+  await visible(driver, By.css('[data-dirty="true"]'), 'the unsaved mark');
+}
+
 /** The text the code editor shows (its rendered lines). */
 export function editorText(driver) {
   return driver.executeScript(
