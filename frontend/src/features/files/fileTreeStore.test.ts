@@ -130,6 +130,15 @@ describe("refreshing", () => {
     expect(state().tree).toEqual([file("/p", "new.tex")]);
   });
 
+  it("shows the tree of a folder that could not be read when it was opened, once it can be", async () => {
+    listDirectory.mockRejectedValueOnce("No such file or directory: /p");
+    await state().openPath("/p");
+    expect(state().error).toBe("No such file or directory: /p");
+    listDirectory.mockResolvedValueOnce([file("/p", "back.tex")]);
+    await state().refreshTree();
+    expect(state()).toMatchObject({ tree: [file("/p", "back.tex")], error: null });
+  });
+
   it("logs a failure and keeps the tree and the error", async () => {
     await state().openPath("/p");
     const logged = vi.spyOn(console, "error").mockImplementation(() => {});

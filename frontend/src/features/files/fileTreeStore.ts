@@ -87,7 +87,9 @@ export function createFileTreeStore(): FileTreeStore {
         if (root === null) return;
         try {
           const tree = await readTree(root);
-          if (tree !== null) set({ tree, treeRoot: root });
+          // A folder that could not be read when it was opened (a drive not yet mounted, a folder
+          // made again) shows its tree once it can be: the error view would hide it for good.
+          if (tree !== null) set({ tree, treeRoot: root, error: null });
         } catch (reason) {
           console.error("[useFileTree] Failed to refresh tree:", reason);
         }
