@@ -117,6 +117,7 @@ DesktopShell::DesktopShell(ShellParts parts, bool automation)
             parts.executable} {}
 
 DesktopShell::~DesktopShell() {
+  if (sigterm_source_ != 0) g_source_remove(sigterm_source_);
   if (application_ != nullptr) g_object_unref(application_);
 }
 
@@ -134,16 +135,17 @@ ShellOutcome DesktopShell::run(int argc, char** argv) {
   // is closed (the page writes its unsaved edits, a save under way finishes
   // and the processes it started are ended), instead of the process vanishing
   // at once. A second SIGTERM, once this source is gone, ends it at once as before.
-  g_unix_signal_add(SIGTERM, G_SOURCE_FUNC(+[](void* self_pointer) {
-                      auto& self = *static_cast<DesktopShell*>(self_pointer);
-                      if (self.window_) {
-                        self.window_->ask_to_close();
-                      } else {
-                        g_application_quit(G_APPLICATION(self.application_));
-                      }
-                      return G_SOURCE_REMOVE;
-                    }),
-                    this);
+  const auto on_sigterm = +[](void* self_pointer) -> gboolean {
+    auto& self = *static_cast<DesktopShell*>(self_pointer);
+    self.sigterm_source_ = 0;
+    if (self.window_) {
+      self.window_->ask_to_close();
+    } else {
+      g_application_quit(G_APPLICATION(self.application_));
+    }
+    return G_SOURCE_REMOVE;
+  };
+  sigterm_source_ = g_unix_signal_add(SIGTERM, on_sigterm, this);
   ShellOutcome outcome;
   outcome.exit_status = g_application_run(application_, argc, argv);
   if (restart_requested_) {

@@ -72,6 +72,8 @@ class DesktopShell {
   PluginHost host_;
   std::unique_ptr<MainWindow> window_;
   bool restart_requested_ = false;
+  // The first SIGTERM's source; it holds `this` and must not outlive it.
+  unsigned sigterm_source_ = 0;
 };
 
 }  // namespace lumeno::shell

@@ -101,11 +101,7 @@ MainWindow::MainWindow(GtkApplication* application, const context::WindowConfig&
 }
 
 MainWindow::~MainWindow() {
-  if (closing_ != nullptr) {
-    g_cancellable_cancel(closing_);
-    g_object_unref(closing_);
-  }
-  if (close_limit_source_ != 0) g_source_remove(close_limit_source_);
+  stop_waiting_for_the_page();
   if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
@@ -234,6 +230,13 @@ int MainWindow::on_close_limit(void* self_pointer) {
 }
 
 void MainWindow::close_now() {
+  stop_waiting_for_the_page();
+  if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
+}
+
+// The page's call is cancelled rather than left to answer: its answer would reach a window that
+// has closed, or an object that is gone.
+void MainWindow::stop_waiting_for_the_page() {
   if (close_limit_source_ != 0) {
     g_source_remove(close_limit_source_);
     close_limit_source_ = 0;
@@ -243,7 +246,6 @@ void MainWindow::close_now() {
     g_object_unref(closing_);
     closing_ = nullptr;
   }
-  if (window_ != nullptr) gtk_widget_destroy(GTK_WIDGET(window_));
 }
 
 void MainWindow::on_destroy(GtkWindow*, void* self_pointer) {

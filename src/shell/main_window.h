@@ -59,6 +59,7 @@ class MainWindow {
   static void on_page_ready_to_close(GObject* view, GAsyncResult* result, void* self);
   static int on_close_limit(void* self);
   void close_now();
+  void stop_waiting_for_the_page();
   static void on_web_process_terminated(WebKitWebView* view, int reason, void* self);
   void give_up_on_the_page();
 

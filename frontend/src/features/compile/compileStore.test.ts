@@ -377,18 +377,27 @@ describe("scheduleAutoCompile", () => {
 });
 
 describe("switching automatic compiling off", () => {
-  // Another folder opened within the delay turns the switch off until its own setting is read:
-  // the run asked for by the edits of the folder left must not start and show its log and PDF there.
-  it("drops the run still waiting for its delay", async () => {
+  // Another folder opened within the delay, or while the save before the run is under way, turns
+  // the switch off until its own setting is read: the run asked for by the edits of the folder left
+  // must not start and show its log and PDF there.
+  it.each([
+    { waiting: "for its delay", switchedAtMs: 1000 },
+    { waiting: "for its save", switchedAtMs: 2000 },
+  ])("drops the run still waiting $waiting", async ({ switchedAtMs }) => {
     vi.useFakeTimers();
     backEnd.compileLatex.mockResolvedValue(null);
-    const store = createCompileStore(recordingToasts().toasts);
+    let saved!: () => void;
+    const store = createCompileStore(recordingToasts().toasts, {
+      saveBeforeAutoCompile: () => new Promise<void>((resolve) => (saved = resolve)),
+    });
     store.getState().setAutoCompile(true);
     store.getState().scheduleAutoCompile("/left", "main.tex");
-    await vi.advanceTimersByTimeAsync(1000);
+    await vi.advanceTimersByTimeAsync(switchedAtMs);
     store.getState().setAutoCompile(false);
     store.getState().setAutoCompile(true);
     await vi.advanceTimersByTimeAsync(5000);
+    saved?.();
+    await vi.advanceTimersByTimeAsync(0);
     expect(backEnd.compileLatex).not.toHaveBeenCalled();
   });
 });

@@ -74,6 +74,8 @@ export function createCompileStore(
   { logFlushMs = 0, saveBeforeAutoCompile = async () => {} }: CompileStoreOptions = {},
 ): CompileStore {
   let autoCompileTimer: ReturnType<typeof setTimeout> | undefined;
+  // Times the automatic compile was switched off: a run whose save was under way meanwhile is dropped.
+  let autoCompileSwitchOffs = 0;
   let pendingLogs: LogEntry[] = [];
   let logFlushTimer: ReturnType<typeof setTimeout> | undefined;
   let buildFolderQueue: Promise<void> = Promise.resolve();
@@ -206,6 +208,7 @@ export function createCompileStore(
         if (!autoCompile) {
           clearTimeout(autoCompileTimer);
           autoCompileTimer = undefined;
+          autoCompileSwitchOffs += 1;
         }
         set({ autoCompile });
       },
@@ -281,10 +284,11 @@ export function createCompileStore(
       scheduleAutoCompile(projectRoot, mainFile) {
         if (!get().autoCompile) return;
         clearTimeout(autoCompileTimer);
+        const switchOffs = autoCompileSwitchOffs;
         autoCompileTimer = setTimeout(() => {
           autoCompileTimer = undefined;
           saveBeforeAutoCompile().then(
-            () => get().compile(projectRoot, mainFile, null),
+            () => (switchOffs === autoCompileSwitchOffs ? get().compile(projectRoot, mainFile, null) : undefined),
             () => {},
           );
         }, AUTO_COMPILE_DELAY_MS);
