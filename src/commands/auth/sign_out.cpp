@@ -8,6 +8,8 @@
 namespace lumeno {
 
 std::expected<void, std::string> sign_out(AppHandle& app) {
+  // A settings write like any other: the program's end waits for it.
+  const auto saving = app.saves().hold();
   auto& settings = app.states().get<config::SettingsState>();
   // Held from the load to the save, so a save in between is not undone.
   std::lock_guard hold(settings.write_lock);
